@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Messages.h"
 
@@ -57,7 +58,7 @@ void TPaintBox::SetEnabled(bool value)
 void TPaintBox::SetHint(const QString& hint)
 {
     m_hint = hint;
-    setToolTip(ShortHint(hint));
+    SetControlHint(this, hint);
 }
 
 void TPaintBox::Paint()

@@ -1,0 +1,286 @@
+#include "platform/Application.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QLibraryInfo>
+#include <QProxyStyle>
+#include <QStatusTipEvent>
+#include <QTranslator>
+#include <QUrl>
+#include <QWidget>
+
+#include "platform/Dialogs.h"
+#include "platform/Dirs.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+struct HintState {
+    QString hint;
+    std::function<void()> onHint;
+    int pause = 500;
+};
+
+HintState& hints()
+{
+    static HintState s;
+    return s;
+}
+
+const char* const kHintProperty = "drumoHint";
+const char* const kShowHintProperty = "drumoShowHint";
+
+// Tooltips wait for the hint pause.
+class HintStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return hints().pause;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+class HintRouter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseMove: {
+            // An unhandled move travels on to the parents; only its first
+            // receiver, the control under the pointer, names the hint.
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->timestamp() == m_lastTime && me->globalPosition() == m_lastPos)
+                break;
+            m_lastTime = me->timestamp();
+            m_lastPos = me->globalPosition();
+            if (auto* w = qobject_cast<QWidget*>(obj))
+                SetApplicationHint(LongHintOf(w));
+            break;
+        }
+        case QEvent::Enter:
+            if (auto* w = qobject_cast<QWidget*>(obj))
+                SetApplicationHint(LongHintOf(w));
+            break;
+        case QEvent::StatusTip:
+            SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+            return true;
+        case QEvent::ToolTip:
+            if (auto* w = qobject_cast<QWidget*>(obj); w && !ShowHintOf(w->window()))
+                return true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    quint64 m_lastTime = 0;
+    QPointF m_lastPos;
+
+    static QString LongHintOf(QWidget* w)
+    {
+        for (; w; w = w->parentWidget()) {
+            QString h = ControlHint(w);
+            if (!h.isEmpty()) {
+                int i = h.indexOf('|');
+                return i < 0 ? h : h.mid(i + 1);
+            }
+        }
+        return QString();
+    }
+};
+
+struct HelpState {
+    QString file;
+    std::function<bool(const QString&)> opener;
+};
+
+HelpState& help()
+{
+    static HelpState s;
+    return s;
+}
+
+TCursor& screenCursor()
+{
+    static TCursor c = crDefault;
+    return c;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    auto* tr = new QTranslator(this);
+    if (tr->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(tr);
+    InstallHintRouting(this);
+}
+
+TApplication::~TApplication() = default;
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+    return false;
+}
+
+void ShowException(const std::exception& e)
+{
+    QString text;
+    if (auto* ex = dynamic_cast<const Exception*>(&e))
+        text = ex->Message();
+    else if (dynamic_cast<const std::bad_alloc*>(&e))
+        text = "Zu wenig Arbeitsspeicher";
+    else
+        text = QString::fromUtf8(e.what());
+    QString caption = QGuiApplication::applicationDisplayName();
+    if (caption.isEmpty())
+        caption = "Fehler";
+    MessageBox(nullptr, text, caption, MB_OK | MB_ICONSTOP);
+}
+
+void RunGuarded(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+void SetControlHint(QWidget* w, const QString& hint)
+{
+    w->setProperty(kHintProperty, hint);
+    int i = hint.indexOf('|');
+    w->setToolTip(i < 0 ? hint : hint.left(i));
+}
+
+QString ControlHint(const QWidget* w)
+{
+    return w->property(kHintProperty).toString();
+}
+
+QString ApplicationHint()
+{
+    return hints().hint;
+}
+
+void SetApplicationHint(const QString& hint)
+{
+    if (hints().hint == hint)
+        return;
+    hints().hint = hint;
+    if (hints().onHint)
+        hints().onHint();
+}
+
+void SetOnHint(std::function<void()> handler)
+{
+    hints().onHint = std::move(handler);
+}
+
+void SetShowHint(QWidget* form, bool show)
+{
+    form->setProperty(kShowHintProperty, show);
+}
+
+bool ShowHintOf(const QWidget* form)
+{
+    QVariant v = form->property(kShowHintProperty);
+    return !v.isValid() || v.toBool();
+}
+
+void SetHintPause(int ms)
+{
+    hints().pause = ms;
+}
+
+int HintPause()
+{
+    return hints().pause;
+}
+
+void InstallHintRouting(QApplication* app)
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    app->installEventFilter(new HintRouter(app));
+    app->setStyle(new HintStyle);
+}
+
+QCursor CursorOf(TCursor c)
+{
+    switch (c) {
+    case crNone:
+        return QCursor(Qt::BlankCursor);
+    case crCross:
+        return QCursor(Qt::CrossCursor);
+    case crHourGlass:
+        return QCursor(Qt::WaitCursor);
+    case crSizeWE:
+        return QCursor(Qt::SizeHorCursor);
+    case crSizeNS:
+        return QCursor(Qt::SizeVerCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
+    }
+}
+
+void SetScreenCursor(TCursor c)
+{
+    if (c == screenCursor())
+        return;
+    screenCursor() = c;
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    if (c != crDefault)
+        QGuiApplication::setOverrideCursor(CursorOf(c));
+}
+
+TCursor ScreenCursor()
+{
+    return screenCursor();
+}
+
+void SetHelpFile(const QString& fileName)
+{
+    help().file = fileName;
+}
+
+QString HelpFile()
+{
+    return help().file;
+}
+
+void SetHelpOpener(std::function<bool(const QString&)> opener)
+{
+    help().opener = std::move(opener);
+}
+
+bool HelpCommand(unsigned command, long)
+{
+    if (command == HELP_QUIT || help().file.isEmpty())
+        return true;
+    QString path = help().file.contains('/') ? help().file : ProgramDirectory() + help().file;
+    if (!QFileInfo::exists(path)) {
+        MessageBox(nullptr, QString("Die Hilfedatei %1 ist nicht installiert.").arg(help().file), "Hilfe",
+                   MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (help().opener)
+        return help().opener(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
