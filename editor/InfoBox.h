@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+// The about box.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+};
+
+extern TAboutBox* AboutBox;

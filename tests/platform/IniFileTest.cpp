@@ -1,0 +1,91 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "platform/Dirs.h"
+#include "platform/IniFile.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+QString writeFile(const QString& dir, const QByteArray& content)
+{
+    QString path = dir + "/TEST.INI";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(IniFile, BareNameLiesInTheWindowsDirectory)
+{
+    TIniFile ini("DRUMO.INI");
+    EXPECT_EQ(ini.FileName(), WindowsDirectory() + "/DRUMO.INI");
+    EXPECT_EQ(WindowsDirectory(), qEnvironmentVariable("DRUMO_WINDIR"));
+}
+
+TEST(IniFile, ReadsWithoutRegardToCaseAndGivesDefaults)
+{
+    QString path = writeFile(testenv::freshDir("ini"),
+                             "; comment\r\n[optionen]\r\nRASTER=1\r\nKurzhilfe = 0\r\nname=Hallo Welt\r\nbad=1x\r\n"
+                             "neg=-3\r\nhex=$1F\r\n\r\n[History]\r\nD1=C:\\PLAN.DRU\r\n");
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.ReadBool("Optionen", "Raster", false));
+    EXPECT_FALSE(ini.ReadBool("OPTIONEN", "kurzhilfe", true));
+    EXPECT_EQ(ini.ReadString("Optionen", "Name", "x"), "Hallo Welt");
+    EXPECT_EQ(ini.ReadInteger("Optionen", "bad", 7), 7);   // not a number: default
+    EXPECT_EQ(ini.ReadInteger("Optionen", "neg", 0), -3);
+    EXPECT_EQ(ini.ReadInteger("Optionen", "hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("Optionen", "missing", 5), 5);
+    EXPECT_TRUE(ini.ReadBool("Fehlt", "Raster", true));
+    EXPECT_EQ(ini.ReadString("history", "d1", ""), "C:\\PLAN.DRU");
+}
+
+TEST(IniFile, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
+{
+    QString path = testenv::freshDir("ini") + "/NEU.INI";
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("History", "D1", ""), "");
+    ini.WriteString("History", "D1", "a");
+    ini.WriteBool("Optionen", "Raster", true);
+    EXPECT_EQ(readFile(path), "[History]\r\nD1=a\r\n\r\n[Optionen]\r\nRaster=1\r\n");
+}
+
+TEST(IniFile, WritesKeepOtherContentAndOrder)
+{
+    QString path = writeFile(testenv::freshDir("ini"),
+                             "[Andere]\r\nx=1\r\n; bleibt\r\n[OPTIONEN]\r\nRaster=0\r\nFremd=ja\r\n\r\n[Ende]\r\ny=2\r\n");
+    TIniFile ini(path);
+    ini.WriteInteger("Optionen", "raster", 1);   // existing key keeps its spelling
+    ini.WriteInteger("Optionen", "Kurzhilfe", 1); // new key joins its section
+    EXPECT_EQ(readFile(path), "[Andere]\r\nx=1\r\n; bleibt\r\n[OPTIONEN]\r\nRaster=1\r\nFremd=ja\r\nKurzhilfe=1\r\n\r\n"
+                              "[Ende]\r\ny=2\r\n");
+}
+
+TEST(IniFile, StringsAreCutAt255AndUmlautsSurvive)
+{
+    QString path = testenv::freshDir("ini") + "/U.INI";
+    TIniFile ini(path);
+    ini.WriteString("History", "D1", QString("Ä").repeated(300));
+    ini.WriteString("History", "D2", "Größe.DRU");
+    TIniFile again(path);
+    EXPECT_EQ(again.ReadString("History", "D1", "").size(), 255);
+    EXPECT_EQ(again.ReadString("History", "D2", ""), "Größe.DRU");
+}
+
+TEST(Dirs, ProgramDirIsCutAtTheLastSlash)
+{
+    EXPECT_EQ(ProgramDirOf("/usr/lib/drumo/DRUMO30"), "/usr/lib/drumo/");
+    EXPECT_EQ(ProgramDirOf("C:\\DRUMO\\x:y/DRUMO30"), "C:\\DRUMO\\x:y/");
+    EXPECT_EQ(ProgramDirOf("DRUMO30"), "");
+    EXPECT_TRUE(ProgramDirectory().endsWith('/'));
+}
+
+} // namespace
