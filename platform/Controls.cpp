@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 
 #include "platform/Application.h"
 #include "platform/Canvas.h"
@@ -44,6 +45,9 @@ QWidget* TPaintBox::Parent() const
 
 void TPaintBox::SetParent(QWidget* parent)
 {
+    // A control given to a scroll box goes on its scrolled surface.
+    if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget())
+        parent = area->widget();
     setParent(parent);
     if (parent)
         show();
