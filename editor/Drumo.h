@@ -1,0 +1,277 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "elements/ElementList.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
+#include "platform/Types.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTimer;
+class TBitmap;
+class TElement;
+class THeader;
+class TIniFile;
+class TPaintBox;
+class TScrollBoxEx;
+class TSpeedButton;
+struct TLibGroup;
+
+// Editing modes of the drawing surface.
+enum : uint8_t { mdStandard = 1, mdText = 2, mdLine = 3 };
+
+// The title block of a schematic: stored verbatim at the head of its file.
+struct TSchriftfeldData {
+    QString Autor;        // at most 50 characters
+    QString Erstellt;     // 8 characters, "TT/MM/JJ"
+    QString Geaendert;    // 8 characters
+    QString Beschreibung; // at most 255 characters
+};
+
+// The main window: owner of the schematic, the library, the internal
+// clipboard and every editing command.
+class TForm1 : public QMainWindow, public TMessageReceiver {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void Dispatch(TMessage& Message) override;
+
+    // --- controls ------------------------------------------------------
+    QWidget* Client = nullptr; // the client area (not a control of the original)
+    QFrame* Panel1 = nullptr;  // tool bar
+    THeader* Header = nullptr;
+    QFrame* Panel3 = nullptr;  // library pane
+    QFrame* Panel2 = nullptr;
+    QComboBox* GruppenBox = nullptr;
+    TScrollBoxEx* BTScrollBox = nullptr;
+    QFrame* StatusPanel = nullptr;
+    QLabel* Statusline = nullptr;
+    TScrollBoxEx* DrumoBox = nullptr;
+    QWidget* ZeichenEbene = nullptr;
+    TPaintBox* DrumoPaintBox = nullptr;
+    TPaintBox* MoveBox = nullptr;
+    TSaveDialog SaveDialog1;
+    TOpenDialog OpenDialog1;
+    QTimer* Timer1 = nullptr;
+
+    TSpeedButton *SB_Neu = nullptr, *SB_Load = nullptr, *SB_Save = nullptr, *SB_Print = nullptr;
+    TSpeedButton *SB_Copy = nullptr, *SB_Cut = nullptr, *SB_Insert = nullptr, *SB_Del = nullptr;
+    TSpeedButton *SB_Standard = nullptr, *SB_Text = nullptr, *SB_Line = nullptr;
+    TSpeedButton *SB_Rotate = nullptr, *SB_HSpiegeln = nullptr, *SB_VSpiegeln = nullptr;
+    TSpeedButton *SB_Gruppieren = nullptr, *SB_GruppeAufloesen = nullptr, *SB_AutoNum = nullptr;
+    TSpeedButton *SB_UserInfo = nullptr, *SB_SList = nullptr, *SB_Raster = nullptr, *SB_Papier = nullptr;
+
+    // Main menu items by their names.
+    QMenu *Datei1 = nullptr, *Bearbeiten1 = nullptr, *Bibliothek1 = nullptr, *Optionen1 = nullptr;
+    QMenu *Einstellungen1 = nullptr, *Hilfe1 = nullptr;
+    QAction *Neu1 = nullptr, *ffnen1 = nullptr, *Speichern1 = nullptr, *Speichernunter1 = nullptr;
+    QAction *BitmapExport1 = nullptr, *Drucken1 = nullptr, *Beenden1 = nullptr;
+    std::array<QAction*, 4> History{};
+    QAction *Ausschneiden1 = nullptr, *Kopieren1 = nullptr, *Einfgen1 = nullptr, *Lschen1 = nullptr;
+    QAction *Gruppieren1 = nullptr, *Gruppierungaufheben1 = nullptr;
+    QAction *Bauteilhinzufgen1 = nullptr, *Gruppeeinrichten1 = nullptr, *Gruppelschen1 = nullptr;
+    QAction *Gruppeumbenennen1 = nullptr, *AusZwischenablageeinfgen1 = nullptr;
+    QAction *Neunumerierung1 = nullptr, *InfoFeld1 = nullptr, *Stueckliste1 = nullptr;
+    QAction *Rastereinstellen1 = nullptr, *Rastersichtbar1 = nullptr, *Druckbereich1 = nullptr;
+    QAction *SensitiveMaus = nullptr, *Statuszeile1 = nullptr, *Kurzhilfe1 = nullptr;
+    QAction *Index1 = nullptr, *Info1 = nullptr;
+
+    // Popup menus.
+    QMenu *PlanPopup = nullptr, *BauteilPopup = nullptr, *LinePopup = nullptr, *TextPopup = nullptr;
+    QMenu* LibraryPopup = nullptr;
+
+    // --- state -----------------------------------------------------------
+    QVector<TLibGroup*> LibGroups;
+    TBList BauteilList;
+    TTList TextList;
+    TLList LineList;
+    TPList PunktList;
+    TBList ClipBauteilList;
+    TTList ClipTextList;
+    TLList ClipLineList;
+    TPList ClipPunktList;
+    int16_t CurGroup = 0;
+    QPoint PressPoint;
+    QPoint RubberEnd;
+    QPoint CrossPos;
+    bool RubberDrawn = false;
+    bool CrossDrawn = false;
+    uint8_t EditMode = mdStandard;
+    QRect Extents; // left, top, right, bottom as the original's rectangle
+    std::shared_ptr<TBitmap> TempBitmap;
+    TSchriftfeldData UserInfo;
+    bool StatuszeileOn = true;
+    bool KurzhilfeOn = true;
+    QString PlanFileName;
+    std::array<QString, 5> HistoryFiles; // 1..4 used
+    std::unique_ptr<TIniFile> IniFile;
+    QString ProgramDir;
+    QByteArray BitsBufferStorage;
+    uint8_t* BitsBuffer = nullptr;
+    bool FirstActivate = true;
+    std::shared_ptr<TBitmap> GridTile;
+    uint8_t DefLineWidth = 1;
+    uint8_t DefLineStyle = 0;
+
+    static constexpr int BitsBufferSize = 10000;
+
+    // --- the form's life cycle ---------------------------------------------
+    void FormCreate();
+    void FormActivate();
+    void FormCloseQuery(bool& CanClose);
+    void FormDestroy();
+    void FormResize();
+    void HeaderSizing(int ASection, int AWidth);
+    void AppHint();
+    void UpdateCaption();
+    void LoadHistory();
+    void UpdateHistoryMenu();
+    void ArrangeWindow();
+
+    void Datei1Click();
+    void HistoryClick(int n);
+    void Beenden1Click();
+    void Einstellungen1Click();
+    void Rastersichtbar1Click();
+    void Druckbereich1Click();
+    void SensitiveMausClick();
+    void Statuszeile1Click();
+    void Kurzhilfe1Click();
+    void Index1Click();
+    void Info1Click();
+
+    // Number of elements on the schematic (parts, lines, dots, texts).
+    int PlanElementCount() const;
+    // Every element of the four plan lists, parts first.
+    QList<TElement*> PlanElements() const;
+
+    // --- schematic file ----------------------------------------------------
+    void SB_NeuClick();
+    void SB_LoadClick();
+    void SB_SaveClick();
+    void SaveAsClick();
+    void OpenPlan(const QString& FileName);
+
+    // --- drawing surface ---------------------------------------------------
+    void SB_StandardClick(TSpeedButton* Sender);
+    void DrumoPaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DrumoPaintBoxMouseMove(TShiftState Shift, int X, int Y);
+    void DrumoPaintBoxMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Timer1Timer();
+
+    // --- clipboard and edit commands ---------------------------------------
+    void SB_CopyClick();
+    void SB_CutClick();
+    void SB_InsertClick();
+    void SB_DelClick();
+    void PlanPopupPopup();
+
+    // --- grouping and numbering ----------------------------------------------
+    void SB_GruppierenClick();
+    void SB_GruppeAufloesenClick();
+    void SB_AutoNumClick();
+
+    // --- marking and moving --------------------------------------------------
+    void MoveBoxPaint();
+
+    // --- element commands ----------------------------------------------------
+    void RotierenClick();
+    void SB_HSpiegelnClick();
+    void SB_VSpiegelnClick();
+    void SB_LineDblClick();
+    void BauteilPopupClick(int Tag);
+    void LinePopupClick(int Tag);
+    void TextPopupClick(int Tag);
+
+    // --- view ----------------------------------------------------------------
+    void DrumoPaintBoxPaint();
+    void DrumoBoxScroll(uint16_t Code, bool Horz);
+    void SB_RasterClick();
+    void Raster1Click();
+
+    // --- library -------------------------------------------------------------
+    void LoadPartLibrary();
+    void ArrangeGroup(int Index);
+    void GruppenBoxChange();
+    void Bibliothek1Click();
+    void NeuesBauteil1Click();
+    void NeueGruppeClick();
+    void DelGruppeClick();
+    void RenGruppeClick();
+    void InsertClick();
+    void EditClick();
+    void CutClick();
+    void CopyClick();
+    void DeleteClick();
+    void LibrararyPlanPopupPopup();
+
+    // --- output ---------------------------------------------------------------
+    void Drucken1Click();
+    void BitmapExport1Click();
+    void SB_UserInfoClick();
+    void SB_SListClick();
+
+    // --- message handlers ------------------------------------------------------
+    void UMDeselectAll(TMessage& Msg);
+    void UMMoveObjects(TMessage& Msg);
+    void UMCalcSelRect(TMessage& Msg);
+    void UMDropObjects(TMessage& Msg);
+    void UMDeselectLib(TMessage& Msg);
+    void UMSaveLibPart(TMessage& Msg);
+    void UMNumberPlaceholders(TMessage& Msg);
+    void UMMarkGroup(TMessage& Msg);
+    void UMEndLibDrag(TMessage& Msg);
+    void UMShowMarkedCount(TMessage& Msg);
+    void UMUnmarkGroup(TMessage& Msg);
+    void UMApplyPartData(TMessage& Msg);
+    void UMClearHover(TMessage& Msg);
+    void UMLoadGridOptions(TMessage& Msg);
+    void UMSaveGridOptions(TMessage& Msg);
+    void UMApplyLineStyle(TMessage& Msg);
+    void UMEditTextStyle(TMessage& Msg);
+
+    // The program's command line without the program name.
+    QStringList CommandLine;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void createControls();
+    void createToolBar();
+    void createMenus();
+    void createPopups();
+    QAction* addItem(QMenu* menu, const QString& caption, const QString& longHint,
+                     std::function<void()> onClick, const QString& shortcutText = QString(),
+                     const QKeySequence& shortcut = QKeySequence());
+    TSpeedButton* addButton(const QString& name, int x, const QString& tip, const QString& longHint,
+                            std::function<void()> onClick);
+    void LoadPatterns();
+    void FreePatterns();
+    bool m_destroyed = false;
+};
+
+// Line-pattern bitmaps, index = line style; from start-up to shutdown.
+extern std::array<TBitmap*, 5> HorzPattern;
+extern std::array<TBitmap*, 5> VertPattern;
+
+extern TForm1* Form1;
+
+// Set while the symbol editor is open: shows a long hint on its status panel.
+extern std::function<void(const QString&)> BEditStatusHook;

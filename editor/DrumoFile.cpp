@@ -1,0 +1,22 @@
+#include "editor/Drumo.h"
+
+void TForm1::SB_NeuClick()
+{
+}
+
+void TForm1::SB_LoadClick()
+{
+}
+
+void TForm1::SB_SaveClick()
+{
+}
+
+void TForm1::SaveAsClick()
+{
+}
+
+void TForm1::OpenPlan(const QString&)
+{
+}
+

@@ -1,0 +1,5 @@
+#include "elements/Bauteil.h"
+
+TBauteil::TBauteil(QWidget* owner) : TElement(owner)
+{
+}

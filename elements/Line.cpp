@@ -1,0 +1,5 @@
+#include "elements/Line.h"
+
+TLine::TLine(QWidget* owner) : TElement(owner)
+{
+}

@@ -1,0 +1,5 @@
+#include "elements/Punkt.h"
+
+TPunkt::TPunkt(QWidget* owner) : TElement(owner)
+{
+}

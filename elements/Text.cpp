@@ -1,0 +1,5 @@
+#include "elements/Text.h"
+
+TText::TText(QWidget* owner) : TElement(owner)
+{
+}

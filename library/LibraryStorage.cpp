@@ -1,0 +1,10 @@
+#include "editor/Drumo.h"
+
+void TForm1::LoadPartLibrary()
+{
+}
+
+void TForm1::UMSaveLibPart(TMessage&)
+{
+}
+

@@ -1,0 +1,6 @@
+#include "editor/Drumo.h"
+
+void TForm1::SB_SListClick()
+{
+}
+
