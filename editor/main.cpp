@@ -6,7 +6,7 @@ int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(drumo);
     TApplication app(argc, argv);
-    TApplication::setApplicationDisplayName("Drumo");
+    SetApplicationTitle("Drumo");
 
     // The main window first, so it becomes the application's main window;
     // then the shared forms, once, in their order.

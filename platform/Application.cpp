@@ -144,10 +144,26 @@ void ShowException(const std::exception& e)
         text = "Zu wenig Arbeitsspeicher";
     else
         text = QString::fromUtf8(e.what());
-    QString caption = QGuiApplication::applicationDisplayName();
+    QString caption = ApplicationTitle();
     if (caption.isEmpty())
         caption = "Fehler";
     MessageBox(nullptr, text, caption, MB_OK | MB_ICONSTOP);
+}
+
+static QString& appTitle()
+{
+    static QString t;
+    return t;
+}
+
+void SetApplicationTitle(const QString& title)
+{
+    appTitle() = title;
+}
+
+QString ApplicationTitle()
+{
+    return appTitle();
 }
 
 void RunGuarded(const std::function<void()>& f)

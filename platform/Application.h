@@ -22,6 +22,9 @@ public:
 // Shows an exception's message in a box, as the original's default handler
 // did, and lets the program go on.
 void ShowException(const std::exception& e);
+// The title of the application (the caption of its error boxes).
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
 // Runs f; an exception ends the command with its message shown.
 void RunGuarded(const std::function<void()>& f);
 
