@@ -450,7 +450,7 @@ void TForm1::createPopups()
 
 void TForm1::FormCreate()
 {
-    InstallHintRouting(qApp);
+    InstallPlatform(qApp);
     ProgramDir = ProgramDirectory();
     IniFile = std::make_unique<TIniFile>(kIniName);
 

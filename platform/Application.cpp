@@ -117,10 +117,7 @@ TCursor& screenCursor()
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    auto* tr = new QTranslator(this);
-    if (tr->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(tr);
-    InstallHintRouting(this);
+    InstallPlatform(this);
 }
 
 TApplication::~TApplication() = default;
@@ -227,7 +224,7 @@ int HintPause()
     return hints().pause;
 }
 
-void InstallHintRouting(QApplication* app)
+void InstallPlatform(QApplication* app)
 {
     static bool installed = false;
     if (installed)
@@ -235,6 +232,12 @@ void InstallHintRouting(QApplication* app)
     installed = true;
     app->installEventFilter(new HintRouter(app));
     app->setStyle(new HintStyle);
+    // Qt's own dialogs and menus speak German too.
+    auto* tr = new QTranslator(app);
+    if (tr->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app->installTranslator(tr);
+    // The original's screen font has a metric twin only for its sans serif.
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
 }
 
 QCursor CursorOf(TCursor c)

@@ -40,8 +40,9 @@ void SetShowHint(QWidget* form, bool show);
 bool ShowHintOf(const QWidget* form);
 void SetHintPause(int ms);
 int HintPause();
-// Installs the event filter that routes hints; TApplication does this itself.
-void InstallHintRouting(QApplication* app);
+// Installs hint routing, the hint pause, German for Qt's own texts and the
+// font substitutes; TApplication does this itself. Safe to call again.
+void InstallPlatform(QApplication* app);
 
 // The screen cursor: one value, as on the original.
 enum TCursor { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crHourGlass = -11, crSizeWE = -9, crSizeNS = -7 };

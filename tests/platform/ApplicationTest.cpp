@@ -44,7 +44,7 @@ TEST(ErrorBoundary, AnExceptionEndsTheCommandNotTheProgram)
 
 TEST(Hints, LongPartOfTheNearestControlGoesToTheApplication)
 {
-    InstallHintRouting(qApp);
+    InstallPlatform(qApp);
     QWidget form;
     form.resize(200, 100);
     SetControlHint(&form, "|Formular");
@@ -67,7 +67,7 @@ TEST(Hints, LongPartOfTheNearestControlGoesToTheApplication)
 
 TEST(Hints, TooltipsFollowTheFormsShowHint)
 {
-    InstallHintRouting(qApp);
+    InstallPlatform(qApp);
     QWidget form;
     SetShowHint(&form, false);
     EXPECT_FALSE(ShowHintOf(&form));
