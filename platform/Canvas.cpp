@@ -1083,6 +1083,40 @@ void TCanvas::blit(int x, int y, int w, int h, const QImage& source, int sx, int
         return true;
     };
 
+    if (m_image && srcMono && isMono(*m_image) && dw == sw && dh == sh && !mx && !my) {
+        // Monochrome onto monochrome 1:1 (symbols and patterns on export images): a byte at a time.
+        QImage& img = *m_image;
+        int sx0 = sx + (vis.left() - dx);
+        if (sx0 >= 0 && sy + (vis.top() - dy) >= 0 && sx0 + vis.width() <= src.width() &&
+            sy + (vis.bottom() - dy) < src.height()) {
+            uint32_t P8 = targetValue(img, Brush.Color) & 0xFF;
+            int srcBytes = int(src.bytesPerLine());
+            for (int ty = vis.top(); ty <= vis.bottom(); ++ty) {
+                const uchar* srow = src.constScanLine(sy + (ty - dy));
+                uchar* drow = img.scanLine(ty);
+                auto fetch8 = [&](int bit) {
+                    int b = bit >> 3, sh8 = bit & 7;
+                    unsigned v = unsigned(srow[b]) << 8;
+                    if (b + 1 < srcBytes)
+                        v |= srow[b + 1];
+                    return uint32_t((v >> (8 - sh8)) & 0xFF);
+                };
+                int x0 = vis.left(), x1 = vis.right() + 1;
+                for (int b = x0 >> 3; b <= (x1 - 1) >> 3; ++b) {
+                    int lo = std::max(x0 - b * 8, 0), hi = std::min(x1 - b * 8, 8);
+                    uchar mask = uchar((0xFF >> lo) & (0xFF << (8 - hi)));
+                    // Source bit under the first pixel of this destination byte.
+                    int srcBit = sx0 + (b * 8 - x0);
+                    uint32_t S8 = srcBit >= 0 ? fetch8(srcBit) : (fetch8(0) >> -srcBit);
+                    uchar old = drow[b];
+                    uchar res = uchar(rop3(r, P8, S8, old));
+                    drow[b] = uchar((old & ~mask) | (res & mask));
+                }
+            }
+            return;
+        }
+    }
+
     if (m_image) {
         QImage& img = *m_image;
         bool dstMono = isMono(img);

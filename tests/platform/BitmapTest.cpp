@@ -116,3 +116,24 @@ TEST(Bitmap, ImagesWithAlphaAreLaidOnWhite)
     EXPECT_EQ(b.Pixel(1, 0), clRed);
     EXPECT_EQ(b.ToImage().pixel(1, 0), qRgb(255, 0, 0));
 }
+
+TEST(Bitmap, MonochromeCopiesAtAnyBitOffsetMatchTheColourPath)
+{
+    TBitmap src(37, 9, true);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 37; ++x)
+            if ((x * 7 + y * 3) % 5 < 2)
+                src.SetPixel(x, y, clBlack);
+    for (int offset : {0, 3, 8, 13}) {
+        for (TCopyMode mode : {SRCCOPY, SRCAND, NOTSRCCOPY}) {
+            TBitmap mono(60, 12, true), col(60, 12);
+            for (TBitmap* b : {&mono, &col}) {
+                b->SetPixel(offset + 2, 3, clBlack);
+                b->Canvas()->CopyMode = mode;
+                b->Canvas()->Draw(offset, 1, src);
+            }
+            col.SetMonochrome(true);
+            EXPECT_EQ(PixelText(mono, 0, 0, 60, 12), PixelText(col, 0, 0, 60, 12)) << offset << " " << std::hex << mode;
+        }
+    }
+}
