@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+
+#include "PixelText.h"
+#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+uint32_t at32(const QByteArray& d, int i)
+{
+    return uint32_t(uchar(d[i])) | uint32_t(uchar(d[i + 1])) << 8 | uint32_t(uchar(d[i + 2])) << 16 |
+           uint32_t(uchar(d[i + 3])) << 24;
+}
+
+void put32(QByteArray& d, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        d.append(char(v >> (8 * i)));
+}
+
+void put16(QByteArray& d, uint16_t v)
+{
+    d.append(char(v));
+    d.append(char(v >> 8));
+}
+
+// A BMP as other programs write them: any depth, palette, row order.
+QByteArray makeBmp(int w, int h, int bpp, bool topDown, const std::vector<uint32_t>& palette,
+                   const std::function<uint32_t(int, int)>& value)
+{
+    int rowBytes = (w * bpp + 31) / 32 * 4;
+    int off = 14 + 40 + 4 * int(palette.size());
+    QByteArray d("BM");
+    put32(d, uint32_t(off + rowBytes * h));
+    put32(d, 0);
+    put32(d, uint32_t(off));
+    put32(d, 40);
+    put32(d, uint32_t(w));
+    put32(d, uint32_t(topDown ? -h : h));
+    put16(d, 1);
+    put16(d, uint16_t(bpp));
+    put32(d, 0);
+    put32(d, uint32_t(rowBytes * h));
+    put32(d, 2835);
+    put32(d, 2835);
+    put32(d, uint32_t(palette.size()));
+    put32(d, 0);
+    for (uint32_t rgb : palette)
+        put32(d, rgb & 0xFFFFFF); // B, G, R, 0
+    for (int r = 0; r < h; ++r) {
+        int y = topDown ? r : h - 1 - r;
+        QByteArray row(rowBytes, '\0');
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = value(x, y);
+            switch (bpp) {
+            case 1: row[x / 8] = char(uchar(row[x / 8]) | (v << (7 - x % 8))); break;
+            case 4: row[x / 2] = char(uchar(row[x / 2]) | (v << (x % 2 ? 0 : 4))); break;
+            case 8: row[x] = char(v); break;
+            case 24:
+                row[3 * x] = char(v);
+                row[3 * x + 1] = char(v >> 8);
+                row[3 * x + 2] = char(v >> 16);
+                break;
+            }
+        }
+        d.append(row);
+    }
+    return d;
+}
+
+}
+
+TEST(BmpFile, OneBitLayout)
+{
+    TBitmap b(17, 5, true);
+    b.SetPixel(0, 0, clBlack);  // top-left
+    b.SetPixel(16, 4, clBlack); // bottom-right
+    QByteArray d = EncodeMonoBmp(b);
+    ASSERT_EQ(d.size(), 62 + 4 * 5);
+    EXPECT_EQ(d.left(2), QByteArray("BM"));
+    EXPECT_EQ(at32(d, 2), 82u);
+    EXPECT_EQ(at32(d, 6), 0u);
+    EXPECT_EQ(at32(d, 10), 62u);
+    EXPECT_EQ(at32(d, 14), 40u);
+    EXPECT_EQ(at32(d, 18), 17u);
+    EXPECT_EQ(at32(d, 22), 5u); // positive: bottom-up
+    EXPECT_EQ(at32(d, 26), 0x00010001u); // one plane, one bit
+    EXPECT_EQ(at32(d, 30), 0u);
+    EXPECT_EQ(at32(d, 34), 20u);
+    EXPECT_EQ(at32(d, 54), 0x00000000u); // black
+    EXPECT_EQ(at32(d, 58), 0x00FFFFFFu); // white
+    // First stored row is the bottom one: pixel 16 black, padding bits and bytes zero.
+    EXPECT_EQ(QByteArray(d.constData() + 62, 4), QByteArray("\xFF\xFF\x00\x00", 4));
+    // Last stored row is the top one: pixel 0 black, pixel 16 white.
+    EXPECT_EQ(QByteArray(d.constData() + 62 + 16, 4), QByteArray("\x7F\xFF\x80\x00", 4));
+    EXPECT_EQ(EncodeMonoBmp(b), d); // same bytes every time
+}
+
+TEST(BmpFile, RoundTripThroughAFile)
+{
+    TBitmap b(41, 41, true);
+    b.Canvas()->Rectangle(4, 4, 36, 36);
+    QString path = testenv::freshDir("bmp") + "/1.BMP";
+    b.SaveToFile(path);
+    TBitmap back;
+    back.LoadFromFile(path);
+    EXPECT_TRUE(back.Monochrome());
+    EXPECT_EQ(PixelText(back, 0, 0, 41, 41), PixelText(b, 0, 0, 41, 41));
+
+    // A colour bitmap is saved in the 1-bit form.
+    TBitmap col(3, 1);
+    col.SetPixel(1, 0, clSilver);
+    col.SaveToFile(path);
+    TBitmap colBack;
+    colBack.LoadFromFile(path);
+    EXPECT_EQ(PixelText(colBack, 0, 0, 3, 1), Rows({".#."}));
+}
+
+TEST(BmpFile, ReadsTheOtherForms)
+{
+    auto pattern = [](int x, int y) { return (x + 2 * y) % 3 == 0; }; // true: black
+    std::string expect;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 11; ++x)
+            expect += pattern(x, y) ? '#' : '.';
+        expect += '\n';
+    }
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const uint32_t white = 0xFFFFFF, silver = 0xC0C0C0;
+    const Case cases[] = {
+        {"1 bit, white first", makeBmp(11, 4, 1, false, {white, 0}, [&](int x, int y) { return pattern(x, y) ? 1u : 0u; })},
+        {"1 bit, top-down", makeBmp(11, 4, 1, true, {0, white}, [&](int x, int y) { return pattern(x, y) ? 0u : 1u; })},
+        {"4 bit", makeBmp(11, 4, 4, false, {silver, white, 0}, [&](int x, int y) { return pattern(x, y) ? 0u : 1u; })},
+        {"8 bit, top-down", makeBmp(11, 4, 8, true, {white, 0x0000FF}, [&](int x, int y) { return pattern(x, y) ? 1u : 0u; })},
+        {"24 bit", makeBmp(11, 4, 24, false, {}, [&](int x, int y) { return pattern(x, y) ? 0x808080u : white; })},
+    };
+    for (const Case& c : cases) {
+        TBitmap b;
+        QString error;
+        ASSERT_TRUE(DecodeBmp(c.data, "x.bmp", b, &error)) << c.name << ": " << error.toStdString();
+        b.SetMonochrome(true);
+        EXPECT_EQ(PixelText(b, 0, 0, 11, 4), expect) << c.name;
+    }
+}
+
+TEST(BmpFile, BadFilesAreRefusedWithAMessage)
+{
+    QByteArray good = makeBmp(8, 8, 1, false, {0, 0xFFFFFF}, [](int, int) { return 1u; });
+    QByteArray huge = good;
+    huge[18] = char(0x01);
+    huge[19] = char(0x30); // width 12289
+    QByteArray zero = good;
+    zero[18] = 0;
+    struct Case {
+        const char* name;
+        QByteArray data;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"not a bmp", QByteArray("GIF89a........................................"), "keine gültige"},
+        {"empty", QByteArray(), "keine gültige"},
+        {"header cut", good.left(20), "unvollständig"},
+        {"rows cut", good.left(good.size() - 3), "unvollständig"},
+        {"too large", huge, "zu groß"},
+        {"no width", zero, "keine gültige"},
+    };
+    for (const Case& c : cases) {
+        TBitmap b(3, 3, true);
+        QString error;
+        EXPECT_FALSE(DecodeBmp(c.data, "Teil.BMP", b, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.words))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains("Teil.BMP")) << c.name;
+        EXPECT_EQ(b.Width(), 3) << c.name; // nothing half-built
+    }
+    QString path = testenv::freshDir("bad") + "/bad.BMP";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BMxx");
+    f.close();
+    TBitmap b;
+    EXPECT_THROW(b.LoadFromFile(path), EInvalidGraphic);
+    EXPECT_THROW(b.LoadFromFile(path + ".missing"), EInvalidGraphic);
+    EXPECT_THROW(TBitmap().SaveToFile(path), EInOutError);
+}
