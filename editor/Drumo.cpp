@@ -20,6 +20,7 @@
 #include "elements/Punkt.h"
 #include "elements/Text.h"
 #include "platform/Application.h"
+#include "platform/Bitmap.h"
 #include "platform/Buttons.h"
 #include "platform/Controls.h"
 #include "platform/Dirs.h"
@@ -741,8 +742,22 @@ void TForm1::HeaderSizing(int, int)
 
 void TForm1::LoadPatterns()
 {
+    for (int i = 0; i < 5; ++i) {
+        HorzPattern[i] = new TBitmap;
+        VertPattern[i] = new TBitmap;
+    }
+    for (int i = 0; i < 5; ++i)
+        HorzPattern[i]->LoadFromFile(QString(":/patterns/W_%1.bmp").arg(i));
+    for (int i = 0; i < 5; ++i)
+        VertPattern[i]->LoadFromFile(QString(":/patterns/H_%1.bmp").arg(i));
 }
 
 void TForm1::FreePatterns()
 {
+    for (int i = 0; i < 5; ++i) {
+        delete HorzPattern[i];
+        delete VertPattern[i];
+        HorzPattern[i] = nullptr;
+        VertPattern[i] = nullptr;
+    }
 }

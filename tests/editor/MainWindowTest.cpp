@@ -10,6 +10,7 @@
 #include "editor/SBEx.h"
 #include "elements/Punkt.h"
 #include "platform/Application.h"
+#include "platform/Bitmap.h"
 #include "platform/Buttons.h"
 #include "platform/Dirs.h"
 #include "platform/IniFile.h"
@@ -77,6 +78,12 @@ TEST_F(MainWindow, FirstStartWithoutIniUsesDefaultsAndWritesThem)
         EXPECT_EQ(f.DrumoBox->VertScrollBar().Range(), 6000);
         EXPECT_EQ(f.ZeichenEbene->size(), QSize(6000, 6000));
         EXPECT_NE(f.BitsBuffer, nullptr);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_NE(HorzPattern[i], nullptr);
+            EXPECT_EQ(HorzPattern[i]->Width(), 32);
+            EXPECT_EQ(VertPattern[i]->Height(), 32);
+            EXPECT_TRUE(HorzPattern[i]->Monochrome());
+        }
         // The history is written at once, the options only at exit.
         EXPECT_EQ(readIni(), "[History]\r\nD1=\r\nD2=\r\nD3=\r\nD4=\r\n");
         f.Datei1Click();
