@@ -63,8 +63,8 @@ QString faultText(PlanFault fault)
     return {};
 }
 
-// Reads a count and checks that its records of `size` bytes (at least,
-// for parts with their bits) can all be there.
+// Reads a count and checks that so many records of at least minSize bytes
+// fit into what is left, before anything is reserved for them.
 PlanFault readCount(Cursor& in, qsizetype minSize, int& count)
 {
     int16_t n = 0;
@@ -93,6 +93,18 @@ PlanFault readRecords(Cursor& in, std::vector<Record>& out)
         out.push_back(Record::Decode(b));
     }
     return PlanFault::None;
+}
+
+// The sections after the parts, the same in both versions.
+template <typename Plan>
+PlanFault readRest(Cursor& in, Plan& plan)
+{
+    PlanFault f = readRecords(in, plan.Texts);
+    if (f == PlanFault::None)
+        f = readRecords(in, plan.Lines);
+    if (f == PlanFault::None)
+        f = readRecords(in, plan.Punkte);
+    return f;
 }
 
 PlanFault readPart(Cursor& in, PlanPart& part)
@@ -131,12 +143,7 @@ PlanFault readV3(Cursor& in, PlanV3& plan)
         if (const PlanFault f = readPart(in, part); f != PlanFault::None)
             return f;
     }
-    PlanFault f = readRecords(in, plan.Texts);
-    if (f == PlanFault::None)
-        f = readRecords(in, plan.Lines);
-    if (f == PlanFault::None)
-        f = readRecords(in, plan.Punkte);
-    return f;
+    return readRest(in, plan);
 }
 
 PlanFault readV2(Cursor& in, PlanV2& plan)
@@ -148,12 +155,7 @@ PlanFault readV2(Cursor& in, PlanV2& plan)
         if (!part.Symbol.IsValid())
             return PlanFault::BadSymbolBlock;
     }
-    f = readRecords(in, plan.Texts);
-    if (f == PlanFault::None)
-        f = readRecords(in, plan.Lines);
-    if (f == PlanFault::None)
-        f = readRecords(in, plan.Punkte);
-    return f;
+    return readRest(in, plan);
 }
 
 PlanFault readPlan(Cursor& in, std::variant<PlanV3, PlanV2>& plan)

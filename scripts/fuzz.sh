@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# clang and its fuzzer runtime come from Debian like everything else.
+DRUMO_EXTRA_PKGS="clang-14 libclang-rt-14-dev pkgconf" bash scripts/install-deps.sh
+
 SECONDS_TO_RUN="${FUZZ_SECONDS:-${1:-60}}"
 OUT=build/fuzz
 mkdir -p "$OUT/work" "$OUT/findings"
@@ -17,6 +20,5 @@ QT_FLAGS=$(pkg-config --cflags --libs Qt6Core)
     -I. fuzz/PlanFileFuzz.cpp editor/PlanFile.cpp elements/Records.cpp platform/Win1252.cpp \
     $QT_FLAGS -o "$OUT/PlanFileFuzz"
 
-cp -n fuzz/corpus/* "$OUT/work/" 2>/dev/null || true
 "$OUT/PlanFileFuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=40000 -timeout=10 \
     -artifact_prefix="$OUT/findings/" "$OUT/work" fuzz/corpus
