@@ -10,8 +10,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "editor/FigureLayer.h"
 #include "editor/Glyphs.h"
 #include "editor/InfoBox.h"
+#include "editor/PlanFile.h"
 #include "editor/SBEx.h"
 #include "editor/UTitel.h"
 #include "elements/Bauteil.h"
@@ -174,6 +176,8 @@ void TForm1::createControls()
     DrumoPaintBox->OnMouseUp = [this](TPaintBox*, TMouseButton b, TShiftState s, int x, int y) {
         DrumoPaintBoxMouseUp(b, s, x, y);
     };
+
+    Figures = new FigureLayer(ZeichenEbene);
 
     MoveBox = new TPaintBox(ZeichenEbene);
     MoveBox->setObjectName("MoveBox");

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "elements/ElementList.h"
+#include "elements/Records.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/Types.h"
@@ -20,7 +21,9 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QTimer;
+class FigureLayer;
 class TBitmap;
+struct TFont;
 class TElement;
 class THeader;
 class TIniFile;
@@ -31,14 +34,6 @@ struct TLibGroup;
 
 // Editing modes of the drawing surface.
 enum : uint8_t { mdStandard = 1, mdText = 2, mdLine = 3 };
-
-// The title block of a schematic: stored verbatim at the head of its file.
-struct TSchriftfeldData {
-    QString Autor;        // at most 50 characters
-    QString Erstellt;     // 8 characters, "TT/MM/JJ"
-    QString Geaendert;    // 8 characters
-    QString Beschreibung; // at most 255 characters
-};
 
 // The main window: owner of the schematic, the library, the internal
 // clipboard and every editing command.
@@ -113,7 +108,7 @@ public:
     uint8_t EditMode = mdStandard;
     QRect Extents; // left, top, right, bottom as the original's rectangle
     std::shared_ptr<TBitmap> TempBitmap;
-    TSchriftfeldData UserInfo;
+    TSchriftfeld UserInfo;
     bool StatuszeileOn = true;
     bool KurzhilfeOn = true;
     QString PlanFileName;
@@ -126,8 +121,6 @@ public:
     std::shared_ptr<TBitmap> GridTile;
     uint8_t DefLineWidth = 1;
     uint8_t DefLineStyle = 0;
-
-    static constexpr int BitsBufferSize = 10000;
 
     // --- the form's life cycle ---------------------------------------------
     void FormCreate();
@@ -172,6 +165,18 @@ public:
     void DrumoPaintBoxMouseMove(TShiftState Shift, int X, int Y);
     void DrumoPaintBoxMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void Timer1Timer();
+    QPoint GetRasterPos(QPoint P) const;
+    void XorRubberRect(int X, int Y);
+    void XorRubberLine(int X, int Y);
+    void DrawCrosshair();
+    bool IsLineEnd() const;
+    bool IsPartPin() const;
+    void EnableAllObjects(bool Value);
+    TText* NewText(const QString& S, const TFont* Font, int X, int Y);
+    TLine* NewLine(QPoint P1, QPoint P2);
+    TPunkt* NewPunkt(QPoint P);
+    // The rubber figures and the crosshair, painted above the elements.
+    FigureLayer* Figures = nullptr;
 
     // --- clipboard and edit commands ---------------------------------------
     void SB_CopyClick();
@@ -187,6 +192,7 @@ public:
 
     // --- marking and moving --------------------------------------------------
     void MoveBoxPaint();
+    void SelectInRect(int X1, int Y1, int X2, int Y2);
 
     // --- element commands ----------------------------------------------------
     void RotierenClick();

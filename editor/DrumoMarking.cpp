@@ -24,3 +24,6 @@ void TForm1::UMEndLibDrag(TMessage&)
 {
 }
 
+void TForm1::SelectInRect(int, int, int, int)
+{
+}
