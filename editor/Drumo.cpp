@@ -35,8 +35,15 @@ std::function<void(const QString&)> BEditStatusHook;
 
 static const char* const kIniName = "DRUMO.INI";
 
+// The resources live in a static library, so they are named once here.
+static void initResources()
+{
+    Q_INIT_RESOURCE(drumo);
+}
+
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
+    initResources();
     setObjectName("Form1");
     if (!Form1)
         Form1 = this;

@@ -4,7 +4,6 @@
 
 int main(int argc, char** argv)
 {
-    Q_INIT_RESOURCE(drumo);
     TApplication app(argc, argv);
     SetApplicationTitle("Drumo");
 

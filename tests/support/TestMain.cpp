@@ -9,7 +9,6 @@ int main(int argc, char** argv)
     // Headless even for test discovery at build time.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testenv::isolateSettings();
-    Q_INIT_RESOURCE(drumo);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
