@@ -560,11 +560,9 @@ void TForm1::FormCloseQuery(bool& CanClose)
     int answer = MessageBox(this, "Soll der Schaltplan vorher gespeichert werden?", "Drumo beenden",
                             MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDYES) {
-        SB_SaveClick();
-        // A save that did not happen (the save dialog was cancelled) keeps
-        // the window open, so the schematic is not lost.
-        if (PlanFileName.isEmpty())
-            CanClose = false;
+        // A save that did not happen (the save dialog was cancelled, the
+        // write failed) keeps the window open, so the schematic is not lost.
+        CanClose = SaveCurrent();
     } else if (answer != IDNO) {
         CanClose = false;
     }

@@ -31,6 +31,8 @@ class TPaintBox;
 class TScrollBoxEx;
 class TSpeedButton;
 struct TLibGroup;
+struct PlanV2;
+struct PlanV3;
 
 // Editing modes of the drawing surface.
 enum : uint8_t { mdStandard = 1, mdText = 2, mdLine = 3 };
@@ -157,7 +159,31 @@ public:
     void SB_LoadClick();
     void SB_SaveClick();
     void SaveAsClick();
-    void OpenPlan(const QString& FileName);
+    // Replaces the schematic by the file's; false when nothing was opened.
+    bool OpenPlan(const QString& FileName);
+    // Writes the schematic as version 3.0; false (reported) when it failed.
+    bool SavePlan(const QString& FileName);
+    // Reads a checked file into the lists; the schematic changes only on success.
+    bool LoadPlan(const QString& FileName);
+    void DeleteAll();
+    // Save and Save as, telling whether the schematic was saved.
+    bool SaveCurrent();
+    bool SaveAs();
+    // The save question of New and Open; false cancels the command.
+    bool AskToSave(const QString& Caption);
+    PlanV3 PlanFromLists() const;
+    void BuildFromPlan(const PlanV3& Plan);
+    void BuildFromPlan(const PlanV2& Plan);
+    TBauteil* CreateBauteilV2(const TBauteilRecordV2& R);
+    TBauteil* CreateBauteilV3(const TBauteilRecordV3& R, const QByteArray& Bits);
+    TText* CreateTextV2(const TTextRecordV2& R);
+    TText* CreateTextV3(const TTextRecordV3& R);
+    TLine* CreateLineV2(const TLineRecordV2& R);
+    TLine* CreateLineV3(const TLineRecordV3& R);
+    TPunkt* CreatePunktV2(const TPunktRecordV2& R);
+    TPunkt* CreatePunktV3(const TPunktRecordV3& R);
+    // A status text, shown at once.
+    void ShowStatus(const QString& Text);
 
     // --- drawing surface ---------------------------------------------------
     void SB_StandardClick(TSpeedButton* Sender);

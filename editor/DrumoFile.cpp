@@ -16,7 +16,12 @@ void TForm1::SaveAsClick()
 {
 }
 
-void TForm1::OpenPlan(const QString&)
+bool TForm1::OpenPlan(const QString&)
 {
+    return false;
 }
 
+bool TForm1::SaveCurrent()
+{
+    return false;
+}
