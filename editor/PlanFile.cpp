@@ -57,8 +57,6 @@ QString faultText(PlanFault fault)
         return QStringLiteral("Ein Bauteilsymbol ist größer als 10.000 Byte.");
     case PlanFault::BadSymbolBlock:
         return QStringLiteral("Ein Bauteilsymbol ist größer als 64 × 61 Punkte.");
-    case PlanFault::TrailingData:
-        return QStringLiteral("Hinter dem letzten Element folgen weitere Daten.");
     }
     return {};
 }
@@ -208,8 +206,8 @@ PlanReadResult ReadPlanFile(QByteArrayView bytes, const QString& fileName)
     PlanReadResult result;
     Cursor in(bytes);
     result.Fault = readPlan(in, result.Plan);
-    if (result.Fault == PlanFault::None && in.left() != 0)
-        result.Fault = PlanFault::TrailingData;
+    // Bytes after the last dot are ignored, as the original's reader did:
+    // files padded by a transfer program still open.
     if (result.Fault != PlanFault::None) {
         result.Plan = PlanV3();
         result.Error = QStringLiteral("Die Datei %1 ist beschädigt oder kein Drumo-Schaltplan.\n%2")

@@ -64,7 +64,6 @@ enum class PlanFault {
     BadSymbolSize,   // negative symbol size, B or R, or fewer bits than the symbol needs
     SymbolTooLarge,  // B x R over BitsBufferSize
     BadSymbolBlock,  // a version 2.0 symbol beyond 64 x 61 pixels
-    TrailingData,    // bytes after the last dot
 };
 
 struct PlanReadResult {

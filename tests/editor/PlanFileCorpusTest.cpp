@@ -62,6 +62,8 @@ TEST(PlanFileCorpus, SeedsMatchTheirFixtures)
         {"good-v2.dru", planfix::encodeV2(planfix::sampleV2())},
         {"good-v2-empty.dru", planfix::encodeV2(PlanV2())},
         {"good-wide-rows.dru", planfix::onePartFile(20, 12, 8, 12, 96)},
+        {"good-trailing-byte.dru", WritePlanFile(planfix::sample(), QString()).Bytes + QByteArray(1, '\0')},
+        {"good-v2-trailing-byte.dru", planfix::encodeV2(planfix::sampleV2()) + "x"},
     };
     for (const planfix::Damaged& d : planfix::damagedFiles())
         seeds.emplace_back(QStringLiteral("bad-%1.dru").arg(d.name), d.bytes);

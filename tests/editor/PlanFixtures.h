@@ -261,12 +261,10 @@ inline std::vector<Damaged> damagedFiles()
         {"bits-over-buffer", onePartFile(20, 12, 100, 101, 10100), PlanFault::SymbolTooLarge},
         {"bits-huge-b-r", onePartFile(20, 12, 32767, 32767, 0), PlanFault::SymbolTooLarge},
         {"symbol-over-buffer", onePartFile(400, 400, 50, 200, 10000), PlanFault::BadSymbolSize},
-        {"trailing-byte", good + QByteArray(1, '\0'), PlanFault::TrailingData},
         {"v2-symbol-too-wide", badBlock, PlanFault::BadSymbolBlock},
         {"v2-symbol-too-high", badBlockHeight, PlanFault::BadSymbolBlock},
         {"v2-symbol-negative", negBlock, PlanFault::BadSymbolBlock},
         {"v2-huge-part-count", hugeV2, PlanFault::Truncated},
-        {"v2-trailing-byte", encodeV2(sampleV2()) + "x", PlanFault::TrailingData},
         {"not-a-schematic", QByteArray("Dies ist eine Textdatei, kein Schaltplan.\r\n").repeated(9),
             PlanFault::Truncated},
     };
