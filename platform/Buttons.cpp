@@ -1,8 +1,13 @@
 #include "platform/Buttons.h"
 
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
+#include <algorithm>
+
+#include "platform/Dialogs.h"
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
 {
@@ -142,4 +147,120 @@ void THeader::mouseMoveEvent(QMouseEvent* e)
 void THeader::mouseReleaseEvent(QMouseEvent*)
 {
     m_dragging = false;
+}
+
+namespace {
+
+// The glyphs of the OK and Cancel kinds: a green tick and a red cross.
+QPixmap kindGlyph(TBitBtnKind kind)
+{
+    if (kind == bkCustom)
+        return QPixmap();
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    if (kind == bkOK) {
+        p.setPen(QPen(QColor(0, 128, 0), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        const QPoint tick[] = {{3, 9}, {7, 13}, {15, 4}};
+        p.drawPolyline(tick, 3);
+    } else {
+        p.setPen(QPen(QColor(192, 0, 0), 2, Qt::SolidLine, Qt::SquareCap));
+        p.drawLine(4, 4, 13, 13);
+        p.drawLine(13, 4, 4, 13);
+    }
+    return pm;
+}
+
+// "&Font" is drawn as "Font"; "&&" stands for one "&".
+QString withoutMnemonic(const QString& s)
+{
+    QString r;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size())
+            ++i;
+        r += s[i];
+    }
+    return r;
+}
+
+} // namespace
+
+TBitBtn::TBitBtn(QWidget* parent, TBitBtnKind kind) : QPushButton(parent), m_kind(kind)
+{
+    m_glyph = kindGlyph(kind);
+    if (kind == bkOK) {
+        setText("OK");
+        ModalResult = mrOk;
+        setDefault(true);
+    } else if (kind == bkCancel) {
+        setText("Abbrechen");
+        ModalResult = mrCancel;
+    }
+    connect(this, &QPushButton::clicked, this, &TBitBtn::clicked);
+}
+
+TBitBtn* NewBitBtn(QWidget* parent, TBitBtnKind kind, const QString& name, const QString& caption, const QRect& bounds,
+                   int margin, int spacing)
+{
+    auto* b = new TBitBtn(parent, kind);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setGeometry(bounds);
+    b->Margin = margin;
+    b->Spacing = spacing;
+    return b;
+}
+
+void TBitBtn::SetGlyph(const QPixmap& up, const QPixmap& disabled)
+{
+    m_glyph = up;
+    m_disabled = disabled;
+    update();
+}
+
+void TBitBtn::clicked()
+{
+    if (OnClick)
+        OnClick(this);
+    if (ModalResult != 0)
+        if (auto* form = qobject_cast<QDialog*>(window()))
+            form->done(ModalResult);
+}
+
+QSize TBitBtn::sizeHint() const
+{
+    const int textWidth = fontMetrics().horizontalAdvance(withoutMnemonic(text()));
+    const int glyphWidth = m_glyph.isNull() ? 0 : m_glyph.width() + Spacing;
+    return {std::max(75, textWidth + glyphWidth + 2 * std::max(Margin, 6)), 25};
+}
+
+void TBitBtn::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.icon = QIcon();
+    style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
+
+    QPixmap glyph = m_glyph;
+    if (!isEnabled() && !glyph.isNull())
+        glyph = m_disabled.isNull() ? style()->generatedIconPixmap(QIcon::Disabled, m_glyph, &opt) : m_disabled;
+    const int glyphWidth = glyph.isNull() ? 0 : glyph.width();
+    const int textWidth = fontMetrics().horizontalAdvance(withoutMnemonic(text()));
+    const int gap = glyphWidth > 0 && textWidth > 0 ? Spacing : 0;
+    int x = Margin < 0 ? (width() - glyphWidth - gap - textWidth) / 2 : Margin;
+    int dy = 0;
+    if (isDown()) {
+        x += style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this);
+        dy = style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this);
+    }
+    if (!glyph.isNull())
+        p.drawPixmap(x, (height() - glyph.height()) / 2 + dy, glyph);
+    x += glyphWidth + gap;
+    int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, this))
+        flags |= Qt::TextHideMnemonic;
+    style()->drawItemText(&p, QRect(x, dy, width() - x, height()), flags, palette(), isEnabled(), text(),
+                          QPalette::ButtonText);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 #include <functional>
 
@@ -60,3 +61,43 @@ private:
     int m_section0 = 120;
     bool m_dragging = false;
 };
+
+// The original's bitmap button: a push button with a glyph placed Margin
+// pixels from the left edge (-1: glyph and caption centred together) and
+// Spacing pixels before the caption. A button with a ModalResult ends the
+// modal form it sits on with that result after its OnClick has run. The
+// kinds OK and Cancel bring their glyph, result and Enter/Escape role.
+enum TBitBtnKind { bkCustom, bkOK, bkCancel };
+
+class TBitBtn : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TBitBtn(QWidget* parent = nullptr, TBitBtnKind kind = bkCustom);
+
+    TBitBtnKind Kind() const { return m_kind; }
+    int ModalResult = 0;
+    int Margin = -1;
+    int Spacing = 4;
+
+    // The glyph; without a second image the disabled one is greyed from it.
+    void SetGlyph(const QPixmap& up, const QPixmap& disabled = QPixmap());
+    QPixmap Glyph() const { return m_glyph; }
+
+    std::function<void(TBitBtn*)> OnClick;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void clicked();
+    TBitBtnKind m_kind;
+    QPixmap m_glyph;
+    QPixmap m_disabled;
+};
+
+// A named bitmap button with its caption, bounds, margin and spacing, as a
+// form lays out its buttons.
+TBitBtn* NewBitBtn(QWidget* parent, TBitBtnKind kind, const QString& name, const QString& caption, const QRect& bounds,
+                   int margin = -1, int spacing = 4);

@@ -45,6 +45,11 @@ static ModalAnswer ask(const ModalRequest& r)
     return answerer()(r);
 }
 
+ModalAnswer AskModalAnswerer(const ModalRequest& request)
+{
+    return ask(request);
+}
+
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags)
 {
     if (answerer())

@@ -6,6 +6,7 @@
 
 class QDialog;
 class QWidget;
+class TFontDialog;
 
 // Message box flags and results of the original.
 enum : unsigned {
@@ -35,6 +36,7 @@ struct ModalRequest {
     QString caption;
     unsigned flags = 0;
     QDialog* dialog = nullptr;  // the form for Kind::Form
+    TFontDialog* fontDialog = nullptr;  // for Kind::Font: the answerer may set its Font and Color
 };
 
 // A scripted answerer for tests: returns the result the user would give.
@@ -49,6 +51,9 @@ bool HasModalAnswerer();
 // Every request seen while an answerer is installed (newest last).
 const QList<ModalRequest>& ModalLog();
 void ClearModalLog();
+// For the layer's own modal dialogs: logs the request and returns the
+// installed answerer's answer (only call it when HasModalAnswerer()).
+ModalAnswer AskModalAnswerer(const ModalRequest& request);
 
 // A message box with German buttons ("&Ja", "&Nein", "Abbrechen", "OK").
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags);

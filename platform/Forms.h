@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+// A modal form of the original: dialog border (not resizable), a fixed
+// client size, the original's screen font "MS Sans Serif" 8 point in black,
+// placed at the screen centre each time it is shown. exec() returns the
+// modal result given to done(); Escape and the close box give mrCancel.
+class QFrame;
+
+class TDialogForm : public QDialog {
+    Q_OBJECT
+public:
+    TDialogForm(QWidget* parent, const QString& name, const QString& caption, int clientWidth, int clientHeight);
+
+    // The control that takes the focus when the form opens (may be null).
+    QWidget* ActiveControl = nullptr;
+
+    void reject() override;
+    void setVisible(bool visible) override;
+
+protected:
+    // The form's OnActivate: runs each time the form is shown, after the
+    // active control has taken the focus.
+    virtual void FormActivate() {}
+
+    void showEvent(QShowEvent* e) override;
+};
+
+// The original's bevel: an etched frame (bsFrame) or a lowered box (bsBox).
+enum TBevelShape { bsFrame, bsBox };
+QFrame* NewBevel(QWidget* parent, const QString& name, const QRect& bounds, TBevelShape shape);
