@@ -906,6 +906,31 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style)
 
 // ------------------------------------------------ text
 
+TFont FontFromQFont(const QFont& f, int pixelsPerInch)
+{
+    TFont t;
+    t.Name = f.family();
+    t.PixelsPerInch = pixelsPerInch;
+    if (f.pixelSize() > 0)
+        t.Height = -f.pixelSize();
+    else
+        t.Height = -std::max(1, RoundHalfEven(f.pointSizeF() * pixelsPerInch / 72.0));
+    t.Style = (f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) |
+              (f.strikeOut() ? fsStrikeOut : 0);
+    return t;
+}
+
+QFont QFontFromFont(const TFont& t)
+{
+    QFont f(t.Name);
+    f.setPixelSize(std::max(1, std::abs(t.Height == 0 ? 13 : t.Height)));
+    f.setBold(t.Style & fsBold);
+    f.setItalic(t.Style & fsItalic);
+    f.setUnderline(t.Style & fsUnderline);
+    f.setStrikeOut(t.Style & fsStrikeOut);
+    return f;
+}
+
 QFont TCanvas::DeviceFont() const
 {
     QFont f(Font.Name);

@@ -135,6 +135,11 @@ struct TFont {
     void Assign(const TFont& other);
 };
 
+// The font of a Qt control (a dialog's preview label) in the original's
+// terms, and back, at the given resolution.
+TFont FontFromQFont(const QFont& f, int pixelsPerInch = ScreenPixelsPerInch);
+QFont QFontFromFont(const TFont& f);
+
 // Drawing surface of the original's drawing interface. Draws on a QImage
 // (32-bit colour or Format_Mono), on a widget during its paint, or on a
 // printer/PDF painter; coordinates are logical and go through the mapping.
