@@ -92,12 +92,54 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         p.fillRect(rect().adjusted(2, 2, -2, -2), QBrush(QColor(255, 255, 255), Qt::Dense4Pattern));
     }
     const QPixmap& g = (!isEnabled() && !m_disabled.isNull()) ? m_disabled : m_glyph;
-    if (!g.isNull()) {
-        QPoint at((width() - g.width()) / 2, (height() - g.height()) / 2);
-        if (m_pressed || Down())
-            at += QPoint(1, 1);
-        p.drawPixmap(at, g);
+    const QPoint shift = (m_pressed || Down()) ? QPoint(1, 1) : QPoint(0, 0);
+    if (text().isEmpty()) {
+        if (!g.isNull())
+            p.drawPixmap(QPoint((width() - g.width()) / 2, (height() - g.height()) / 2) + shift, g);
+        return;
     }
+    // Glyph and caption together in the middle, 4 pixels apart.
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    const QSize ts = fontMetrics().size(flags, text());
+    const QSize gs = g.isNull() ? QSize(0, 0) : g.size();
+    const int gap = g.isNull() ? 0 : 4;
+    const bool vertical = Layout == blGlyphTop || Layout == blGlyphBottom;
+    const int totalW = vertical ? qMax(gs.width(), ts.width()) : gs.width() + gap + ts.width();
+    const int totalH = vertical ? gs.height() + gap + ts.height() : qMax(gs.height(), ts.height());
+    const int x0 = (width() - totalW) / 2, y0 = (height() - totalH) / 2;
+    QRect glyphAt, textAt;
+    switch (Layout) {
+    case blGlyphTop:
+        glyphAt = QRect(QPoint((width() - gs.width()) / 2, y0), gs);
+        textAt = QRect(0, y0 + gs.height() + gap, width(), ts.height());
+        break;
+    case blGlyphBottom:
+        textAt = QRect(0, y0, width(), ts.height());
+        glyphAt = QRect(QPoint((width() - gs.width()) / 2, y0 + ts.height() + gap), gs);
+        break;
+    case blGlyphRight:
+        textAt = QRect(x0, 0, ts.width(), height());
+        glyphAt = QRect(QPoint(x0 + ts.width() + gap, (height() - gs.height()) / 2), gs);
+        break;
+    default:
+        glyphAt = QRect(QPoint(x0, (height() - gs.height()) / 2), gs);
+        textAt = QRect(x0 + gs.width() + gap, 0, ts.width(), height());
+        break;
+    }
+    if (!g.isNull())
+        p.drawPixmap(glyphAt.topLeft() + shift, g);
+    style()->drawItemText(&p, textAt.translated(shift), flags, palette(), isEnabled(), text(), QPalette::ButtonText);
+}
+
+bool TSpeedButton::event(QEvent* e)
+{
+    // The caption's accelerator clicks the button as the mouse does.
+    if (e->type() == QEvent::Shortcut) {
+        if (isEnabled())
+            Click();
+        return true;
+    }
+    return QToolButton::event(e);
 }
 
 THeader::THeader(QWidget* parent) : QWidget(parent)

@@ -5,9 +5,14 @@
 #include <QToolButton>
 #include <functional>
 
+// Where a speed button with a caption puts its glyph.
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
 // The original's speed button: a flat tool button with a glyph, a group
 // index (buttons of one group on one parent are mutually exclusive),
-// AllowAllUp for toggles in a group of their own, and a down state.
+// AllowAllUp for toggles in a group of their own, and a down state. A
+// caption (setText, "&" marks the accelerator) is drawn beside the glyph
+// as Layout says; without one the glyph sits in the middle.
 class TSpeedButton : public QToolButton {
     Q_OBJECT
 public:
@@ -15,6 +20,7 @@ public:
 
     int GroupIndex = 0;
     bool AllowAllUp = false;
+    TButtonLayout Layout = blGlyphLeft;
 
     bool Down() const { return isChecked(); }
     void SetDown(bool down);
@@ -28,6 +34,7 @@ public:
     void Click();
 
 protected:
+    bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// The common print dialog: the choice of printer (or fax driver) for the
+// program's printer object. Execute is false when the user cancels. Qt's
+// dialog is shown in German; a test's answerer sees ModalRequest::Print
+// (text: the printer's name) and answers IDOK or IDCANCEL.
+class TPrintDialog {
+public:
+    bool Execute(QWidget* parent);
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Canvas.h"
+#include "platform/Controls.h"
+
+// The original's shape control: a rectangle or circle in its pen and brush,
+// fitted into the control's bounds as the original fits it.
+enum TShapeType { stRectangle, stSquare, stEllipse, stCircle };
+
+class TShape : public TPaintBox {
+    Q_OBJECT
+public:
+    explicit TShape(QWidget* owner = nullptr, TShapeType shape = stRectangle);
+
+    TShapeType Shape;
+    TPen Pen;
+    TBrush Brush;
+
+protected:
+    void Paint() override;
+};
