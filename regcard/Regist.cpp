@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -182,6 +183,8 @@ TForm1::TForm1(QWidget* parent)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
+
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
 }
 
 TForm1::~TForm1()
@@ -245,11 +248,17 @@ void TForm1::ProduktKnopfClick()
     HelpCommand(HELP_CONTENTS, 0);
 }
 
-void TForm1::changeEvent(QEvent* e)
+void TForm1::focusWindowChanged(QWindow* focus)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    // The form's activation is the program's own: at the start, or coming
+    // from another of its windows; coming back from another program keeps
+    // what the user typed.
+    const bool fromOwnWindow = m_previousFocus != nullptr;
+    if (focus && focus == windowHandle() && (!m_activated || fromOwnWindow)) {
+        m_activated = true;
         FormActivate();
-    QWidget::changeEvent(e);
+    }
+    m_previousFocus = focus;
 }
 
 void TForm1::closeEvent(QCloseEvent* e)

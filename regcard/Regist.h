@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWindow>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -66,12 +68,15 @@ public:
     std::function<void()> OnTerminate;
 
 protected:
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    void focusWindowChanged(QWindow* focus);
+
     bool m_placed = false;
+    bool m_activated = false;
+    QPointer<QWindow> m_previousFocus;
 };
 
 // The one input form, created first at start-up.

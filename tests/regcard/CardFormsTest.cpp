@@ -151,6 +151,12 @@ TEST_F(CardForms, ActivationSetsCaptionAndTodayAgainAfterTheCardWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
     EXPECT_EQ(form1->Kaufdatum->text(), today);
     EXPECT_EQ(form1->windowTitle(), kCaption);
+
+    // Away to another program and back: what was typed stays.
+    form1->Kaufdatum->setText("01.02.93");
+    Q_EMIT qGuiApp->focusWindowChanged(nullptr);
+    Q_EMIT qGuiApp->focusWindowChanged(form1->windowHandle());
+    EXPECT_EQ(form1->Kaufdatum->text(), "01.02.93");
 }
 
 TEST_F(CardForms, MemosRefuseCharactersPastTheirLimit)
@@ -220,7 +226,7 @@ TEST_F(CardForms, MemoScreenLinesAreTheLinesTheMemoShows)
     EXPECT_EQ(form1->Mitteilung->Line(int(shown.size())), QString());
 }
 
-TEST_F(CardForms, DrackenHandsOverTheDataAndTheMemosThemselves)
+TEST_F(CardForms, DruckenHandsOverTheDataAndTheMemosThemselves)
 {
     showForm1();
     form1->Firma->setText("Muster AG");
@@ -243,6 +249,17 @@ TEST_F(CardForms, DrackenHandsOverTheDataAndTheMemosThemselves)
     // The card follows the memo without another "Drucken".
     form1->Mitteilung->setPlainText("Neue Nachricht");
     EXPECT_EQ(form2->Content().Mitteilung, QStringList{"Neue Nachricht"});
+    // A message the memo wraps into more than 13 lines gives the card its first 13.
+    form1->Mitteilung->setPlainText(QString("Wort ").repeated(120));
+    const CardContent content = form2->Content();
+    EXPECT_GT(content.Mitteilung.size(), MessageSlots);
+    int filled = 0;
+    for (const CardItem& it : CardLayout(content))
+        if (it.a.X == 1100 && it.a.Y <= -520) {
+            EXPECT_EQ(it.text, content.Mitteilung[filled]);
+            ++filled;
+        }
+    EXPECT_EQ(filled, MessageSlots);
     // A window already open only comes to the front.
     click(form1->PrintKnopf);
     EXPECT_TRUE(form2->isVisible());
@@ -389,8 +406,8 @@ TEST_F(CardForms, LogoTimerMovesTheDots)
     for (int k = 0; k < 5; ++k)
         start[k] = form1->Shape[13 + k]->Top();
     EXPECT_EQ(start, (std::array<int, 5>{20, 52, 68, 36, 20}));
-    QTest::qWait(450);
-    // First and last rested one tick and went down; the others went up.
+    // First and last rest one tick and go down; the others go up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form1->Shape[13]->Top() > 21; }, 5000));
     EXPECT_GT(form1->Shape[13]->Top(), 20);
     EXPECT_LT(form1->Shape[14]->Top(), 52);
     EXPECT_LT(form1->Shape[15]->Top(), 68);

@@ -6,6 +6,7 @@
 #include "platform/Canvas.h"
 #include "platform/Types.h"
 #include "regcard/Regist.h"
+#include "regcard/Schriftn.h"
 #include "regcard/Vorsch.h"
 
 using namespace telvanor;
@@ -246,4 +247,16 @@ TEST(CardDate, SystemShortFormatGermanWhenTheSystemHasNone)
         EXPECT_EQ(DateToStr(d), "07.03.96");
     else
         EXPECT_EQ(DateToStr(d), QLocale::system().toString(d, QLocale::ShortFormat));
+}
+
+TEST(Schrift, HoldsItsOwnCopyOfTheFont)
+{
+    TFont f = holderFont(19, fsBold | fsItalic);
+    Schrift s;
+    s.SetFont(f);
+    f.Height = -5;
+    f.Name = "Other";
+    EXPECT_EQ(s.GetFont().Height, -19);
+    EXPECT_EQ(s.GetFont().Name, "Arial");
+    EXPECT_EQ(s.GetFont().Style, fsBold | fsItalic);
 }
