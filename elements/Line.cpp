@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/LineDlg.h"
 #include "elements/ElementMessages.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
@@ -12,7 +13,6 @@
 
 std::array<TBitmap*, 5> HorzPattern{};
 std::array<TBitmap*, 5> VertPattern{};
-std::function<int(uint8_t, uint8_t)> LineDialogRunner;
 
 namespace {
 // Depth of the end zones: pointer within this of an end.
@@ -200,9 +200,14 @@ void TLine::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TLine::DblClick()
 {
+    if (!Line_Dlg)
+        return;
+    // A style or width the dialog does not offer selects solid or width 1.
+    Line_Dlg->SetLineStyle(LineStyle);
+    Line_Dlg->SetLineWidth(LineWidth);
     EditTarget = true;
     QPointer<TLine> self(this);
-    const int result = LineDialogRunner ? LineDialogRunner(LineStyle, LineWidth) : mrCancel;
+    const int result = ShowModal(Line_Dlg);
     if (!self)
         return;
     if (result == mrOk)

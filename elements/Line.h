@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "elements/Element.h"
 #include "platform/Canvas.h"
@@ -51,7 +50,8 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    // Opens the line dialog; on OK the main window applies it.
+    // Shows the line dialog (Line_Dlg) filled with style and width; on OK
+    // the main window applies it to the line flagged EditTarget.
     void DblClick() override;
 
 protected:
@@ -62,7 +62,3 @@ private:
     const TBitmap* pattern() const;
     int zoneAt(int X, int Y) const;
 };
-
-// Fills the line dialog with a style and width, shows it and returns its
-// modal result; set by the line dialog's unit.
-extern std::function<int(uint8_t Style, uint8_t Width)> LineDialogRunner;

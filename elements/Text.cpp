@@ -1,9 +1,11 @@
 #include "elements/Text.h"
 
+#include <QLabel>
+#include <QLineEdit>
+
+#include "editor/Text_Dlg.h"
 #include "elements/ElementMessages.h"
 #include "platform/Messages.h"
-
-std::function<void(const QString&, const TFont&)> TextDialogFiller;
 
 TText::TText(QWidget* owner) : TElement(owner)
 {
@@ -127,8 +129,12 @@ void TText::DblClick()
 {
     if (EditorMode)
         return;
-    if (TextDialogFiller)
-        TextDialogFiller(Text, Font);
+    if (TextDlg) {
+        TextDlg->E_Text->setText(Text);
+        TextDlg->Label1->setText(Text);
+        // The preview is always drawn in black.
+        TextDlg->Label1->setFont(QFontFromFont(Font));
+    }
     EditTarget = true;
     // The main window shows the dialog and applies it to the flagged text.
     SendMessage(ApplicationMainForm(), UM_EDITTEXTSTYLE);

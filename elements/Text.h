@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "elements/Element.h"
 #include "platform/Canvas.h"
@@ -51,7 +50,8 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    // Fills the text dialog and has the main window show it.
+    // Fills the text dialog (TextDlg) with the string and the font and has
+    // the application's main window show it and apply it.
     void DblClick() override;
 
 protected:
@@ -61,7 +61,3 @@ private:
     void resizeTo(const QString& S);
     void placeholderMove(TShiftState Shift, int X, int Y);
 };
-
-// Fills the text dialog (E_Text, the preview Label1 and its font, in black)
-// for a double-clicked text; set by the text dialog's unit.
-extern std::function<void(const QString& Text, const TFont& Font)> TextDialogFiller;

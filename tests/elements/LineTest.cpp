@@ -1,7 +1,10 @@
+#include <QComboBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "editor/LineDlg.h"
 #include "elements/Line.h"
 #include "KindsFixture.h"
 #include "platform/Application.h"
@@ -46,7 +49,6 @@ protected:
         l->SetPoints(P1, P2);
         return l;
     }
-    void TearDown() override { LineDialogRunner = nullptr; }
 };
 
 TEST_F(LineTest, SetPointsGeometry)
@@ -358,16 +360,37 @@ TEST_F(LineTest, RightPressOnHiddenOrMarkedLine)
     EXPECT_TRUE(l->EditTarget);
 }
 
-TEST_F(LineTest, DoubleClickRunsTheLineDialog)
+class LineDialogTest : public LineTest {
+protected:
+    void SetUp() override
+    {
+        LineTest::SetUp();
+        Line_Dlg = new TLine_Dlg;
+    }
+    void TearDown() override
+    {
+        SetModalAnswerer(nullptr);
+        delete Line_Dlg;
+        Line_Dlg = nullptr;
+    }
+};
+
+TEST_F(LineDialogTest, DoubleClickShowsTheLinesStyleAndWidth)
 {
     TLine* l = lineOf({20, 20}, {20, 60}, 7, 3);
     int result = mrOk;
-    std::vector<std::pair<int, int>> asked;
-    LineDialogRunner = [&](uint8_t style, uint8_t width) {
-        asked.emplace_back(style, width);
-        EXPECT_TRUE(l->EditTarget);
-        return result;
-    };
+    QString widthShown;
+    int styleShown = -1;
+    bool flaggedWhileShown = false;
+    SetModalAnswerer([&](const ModalRequest& r) {
+        EXPECT_EQ(r.dialog, Line_Dlg);
+        widthShown = Line_Dlg->BreiteBox->currentText();
+        for (int k = 0; k < 5; ++k)
+            if (Line_Dlg->StyleButton(k)->isChecked())
+                styleShown = styleShown < 0 ? k : 99; // exactly one
+        flaggedWhileShown = l->EditTarget;
+        return ModalAnswer{result, {}};
+    });
     bool flaggedAtMessage = false;
     main.onMessage = [&](const TMessage& m) {
         if (m.Msg == UM_APPLYLINESTYLE)
@@ -375,15 +398,30 @@ TEST_F(LineTest, DoubleClickRunsTheLineDialog)
     };
     QTest::mouseDClick(l, Qt::LeftButton, {}, {2, 20});
     QTest::mouseRelease(l, Qt::LeftButton, {}, {2, 20}); // the double click leaves it held
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], std::make_pair(3, 7));
+    ASSERT_EQ(ModalLog().size(), 1);
+    EXPECT_EQ(widthShown, "7");
+    EXPECT_EQ(Line_Dlg->BreiteBox->currentIndex(), 3);
+    EXPECT_EQ(styleShown, 3);
+    EXPECT_TRUE(flaggedWhileShown);
     EXPECT_TRUE(flaggedAtMessage);
+    // Confirmed unchanged, the dialog gives the line's own width back.
+    EXPECT_EQ(Line_Dlg->LineWidth(), 7);
 
+    // Cancel: the flag goes, nothing is sent.
     main.log.clear();
     result = mrCancel;
     l->DblClick();
     EXPECT_FALSE(main.got(UM_APPLYLINESTYLE));
     EXPECT_FALSE(l->EditTarget);
+
+    // A style or width from a damaged file selects solid and width 1.
+    l->LineStyle = 9;
+    l->LineWidth = 255;
+    styleShown = -1;
+    l->DblClick();
+    EXPECT_EQ(styleShown, 0);
+    EXPECT_EQ(widthShown, "1");
+    EXPECT_EQ(Line_Dlg->LineWidth(), 1);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
+
+#include "editor/Text_Dlg.h"
 #include "elements/Text.h"
 #include "KindsFixture.h"
 #include "platform/Dialogs.h"
@@ -21,7 +25,6 @@ protected:
         t->SetBounds(x, y, t->Width(), t->Height());
         return t;
     }
-    void TearDown() override { TextDialogFiller = nullptr; }
 };
 
 QSize extentOf(const TText& t, const QString& s)
@@ -214,23 +217,37 @@ TEST_F(TextTest, DoubleClickFillsTheDialogAndAsksTheApplicationsMainWindow)
     kinds::MainStandIn appMain;
     SetApplicationMainForm(&appMain);
     ASSERT_EQ(ApplicationMainForm(), &appMain);
+    TTextDlg dlg;
+    TextDlg = &dlg;
+    SetModalAnswerer([](const ModalRequest&) { return ModalAnswer{mrCancel, {}}; });
+    ClearModalLog();
     TText* t = textAt(20, 20, "Spannung");
-    t->Font.Style = fsItalic;
-    QString filledText;
-    int filledStyle = -1;
-    TextDialogFiller = [&](const QString& s, const TFont& f) {
-        filledText = s;
-        filledStyle = f.Style;
-    };
+    TFont italic = t->Font;
+    italic.Style = fsItalic;
+    t->AssignFont(&italic);
+    QString shownText, shownCaption;
+    QFont shownFont;
     bool flaggedAtMessage = false;
+    // The main window's handler shows the dialog; the text only fills it.
     appMain.onMessage = [&](const TMessage& m) {
-        if (m.Msg == UM_EDITTEXTSTYLE)
-            flaggedAtMessage = t->EditTarget;
+        if (m.Msg != UM_EDITTEXTSTYLE)
+            return;
+        flaggedAtMessage = t->EditTarget;
+        shownText = dlg.E_Text->text();
+        shownCaption = dlg.Label1->text();
+        shownFont = dlg.Label1->font();
     };
     t->DblClick();
-    EXPECT_EQ(filledText, "Spannung");
-    EXPECT_EQ(filledStyle, fsItalic);
+    TextDlg = nullptr;
     EXPECT_TRUE(flaggedAtMessage);
+    EXPECT_EQ(shownText, "Spannung");
+    EXPECT_EQ(shownCaption, "Spannung");
+    EXPECT_EQ(shownFont.family(), "ARIAL");
+    EXPECT_EQ(shownFont.pixelSize(), -t->Font.Height);
+    EXPECT_TRUE(shownFont.italic());
+    EXPECT_EQ(dlg.Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_TRUE(ModalLog().isEmpty());
+    SetModalAnswerer(nullptr);
     EXPECT_FALSE(main.got(UM_EDITTEXTSTYLE));
 }
 
@@ -302,8 +319,9 @@ TEST_F(PlaceholderTest, SnappedDragWithinTheLimits)
 
 TEST_F(PlaceholderTest, FollowsARealDragAndIgnoresEverythingElse)
 {
-    bool filled = false;
-    TextDialogFiller = [&](const QString&, const TFont&) { filled = true; };
+    TTextDlg dlg;
+    TextDlg = &dlg;
+    dlg.E_Text->setText("vorher");
     QTest::mousePress(p, Qt::RightButton, {}, {5, 5});
     QTest::mouseRelease(p, Qt::RightButton, {}, {5, 5});
     QTest::mouseDClick(p, Qt::RightButton, {}, {5, 5});
@@ -311,7 +329,7 @@ TEST_F(PlaceholderTest, FollowsARealDragAndIgnoresEverythingElse)
     p->DblClick();
     p->MouseMove({}, 30, 30); // no button held
     EXPECT_TRUE(editor.log.empty());
-    EXPECT_FALSE(filled);
+    EXPECT_EQ(dlg.E_Text->text(), "vorher");
     EXPECT_FALSE(p->GetMarked());
     EXPECT_EQ(p->pos(), QPoint(40, 40));
 
@@ -320,7 +338,7 @@ TEST_F(PlaceholderTest, FollowsARealDragAndIgnoresEverythingElse)
     QTest::mouseRelease(p, Qt::LeftButton, {}, {25, 5});
     EXPECT_EQ(p->pos(), QPoint(60, 40));
     EXPECT_EQ(editor.log, std::vector<unsigned>{UM_LABELMOVED});
-    TextDialogFiller = nullptr;
+    TextDlg = nullptr;
 }
 
 } // namespace
