@@ -29,8 +29,6 @@
 #include "platform/IniFile.h"
 
 TForm1* Form1 = nullptr;
-std::array<TBitmap*, 5> HorzPattern{};
-std::array<TBitmap*, 5> VertPattern{};
 std::function<void(const QString&)> BEditStatusHook;
 
 static const char* const kIniName = "DRUMO.INI";

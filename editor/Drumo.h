@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "elements/ElementList.h"
+#include "elements/Line.h" // HorzPattern, VertPattern
 #include "elements/Records.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
@@ -298,10 +299,6 @@ private:
     void FreePatterns();
     bool m_destroyed = false;
 };
-
-// Line-pattern bitmaps, index = line style; from start-up to shutdown.
-extern std::array<TBitmap*, 5> HorzPattern;
-extern std::array<TBitmap*, 5> VertPattern;
 
 extern TForm1* Form1;
 

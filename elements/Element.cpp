@@ -1,5 +1,9 @@
 #include "elements/Element.h"
 
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 #include "elements/ElementMessages.h"
@@ -53,6 +57,23 @@ void TElement::MarkedChanged() {}
 void TElement::SendToMain(unsigned Msg, uint16_t WParam, int32_t LParam)
 {
     SendMessage(ParentChain(this, 3), Msg, WParam, LParam);
+}
+
+void TElement::PopUpAsEditTarget()
+{
+    if (!Marked) {
+        SendToMain(UM_DESELECTALL);
+        SetMarked(true);
+    }
+    EditTarget = true;
+    QPointer<QMenu> menu = PopupMenu;
+    if (!menu)
+        return;
+    const QPoint at = QCursor::pos();
+    QTimer::singleShot(0, menu, [menu, at] {
+        if (menu)
+            menu->exec(at);
+    });
 }
 
 void TElement::MouseDown(TMouseButton, TShiftState Shift, int X, int Y)

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <cstdint>
 
+#include "platform/Canvas.h"
 #include "platform/Controls.h"
 
 // A point held as two signed 16-bit coordinates, as the element fields and
@@ -14,17 +15,17 @@ struct TSmallPoint {
     bool operator==(const TSmallPoint&) const = default;
 };
 
-// Colours of the colour rule as $00BBGGRR values.
+// Colours of the colour rule.
 namespace ElementColors {
-constexpr uint32_t Black = 0x000000;
-constexpr uint32_t Red = 0x0000FF;
-constexpr uint32_t Silver = 0xC0C0C0;
-constexpr uint32_t Magenta = 0xFF00FF;
+constexpr TColor Black = clBlack;
+constexpr TColor Red = clRed;
+constexpr TColor Silver = clSilver;
+constexpr TColor Magenta = clFuchsia;
 }
 
 // The ink colour of an element: red when marked, silver when hovered,
 // magenta when both, black otherwise.
-constexpr uint32_t ElementColor(bool marked, bool highlighted)
+constexpr TColor ElementColor(bool marked, bool highlighted)
 {
     if (marked)
         return highlighted ? ElementColors::Magenta : ElementColors::Red;
@@ -70,7 +71,7 @@ public:
     virtual void MarkedChanged();
 
     // The colour the element paints in now.
-    uint32_t InkColor() const { return ElementColor(Marked, Highlighted); }
+    TColor InkColor() const { return ElementColor(Marked, Highlighted); }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -79,6 +80,13 @@ public:
 protected:
     // Sends to the main window through the parent chain.
     void SendToMain(unsigned Msg, uint16_t WParam = 0, int32_t LParam = 0);
+    // A right press of a kind with a popup: unless marked already, unmark
+    // everything and mark this element alone (not its group, no extents);
+    // flag it as the edit target; pop up PopupMenu at the cursor. The menu
+    // opens once the running mouse handler has returned, so a command that
+    // frees this element (Löschen) never frees it under its own handler.
+    // The kinds that pop up this way clear AutoPopup.
+    void PopUpAsEditTarget();
 
     bool Marked = false;
     bool Hidden = false;

@@ -1,0 +1,83 @@
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "elements/Punkt.h"
+#include "KindsFixture.h"
+#include "platform/Printer.h"
+
+using kinds::inkBox;
+using kinds::rgb;
+
+namespace {
+
+class PunktTest : public kinds::Schematic {
+protected:
+    // A dot for the surface point P, as the main window makes one.
+    TPunkt* dotAt(QPoint P)
+    {
+        auto* d = new TPunkt(&main);
+        d->SetParent(panel);
+        d->SetBounds(P.x() - 4, P.y() - 4, 9, 9);
+        return d;
+    }
+};
+
+TEST_F(PunktTest, DiscCentredOnItsPointInTheColourOfTheRule)
+{
+    TPunkt fresh;
+    EXPECT_EQ(fresh.geometry(), QRect(0, 0, 9, 9));
+    EXPECT_EQ(fresh.Origin, (TSmallPoint{0, 0}));
+
+    TPunkt* d = dotAt({100, 60});
+    EXPECT_EQ(d->geometry(), QRect(96, 56, 9, 9));
+    for (const kinds::ColourCase& c : kinds::kColourRule) {
+        SCOPED_TRACE(c.name);
+        d->SetMarked(c.marked);
+        d->SetHighlighted(c.hovered);
+        const QImage img = grabPanel();
+        EXPECT_EQ(inkBox(img), QRect(98, 58, 5, 5));
+        // The row and the column through the centre are full.
+        for (int i = 98; i <= 102; ++i) {
+            EXPECT_EQ(rgb(img, i, 60), c.rgb) << "x " << i;
+            EXPECT_EQ(rgb(img, 100, i - 40), c.rgb) << "y " << i - 40;
+        }
+    }
+    d->SetHidden(true);
+    d->Repaint();
+    EXPECT_TRUE(inkBox(grabPanel()).isEmpty());
+}
+
+TEST_F(PunktTest, PrintToDrawsBlackAtTheOffsetAndLeavesItsSettings)
+{
+    TPunkt* d = dotAt({100, 60});
+    d->SetMarked(true);
+    d->SetHidden(true); // printing ignores both
+    auto printer = TPrinter::CreateMemory(80, 40, 96, 96);
+    printer->BeginDoc();
+    TCanvas* c = printer->Canvas();
+    d->PrintTo(c, {50, 50});
+    EXPECT_EQ(c->Pen.Width, 0);
+    EXPECT_EQ(c->CopyMode, cmSrcAnd);
+    EXPECT_EQ(c->Brush.Style, bsClear);
+    EXPECT_EQ(c->Pen.Color, clBlack);
+    printer->EndDoc();
+    const QImage& page = printer->Pages().at(0);
+    // Ellipse (48, 8) to (53, 13), right and bottom exclusive.
+    EXPECT_EQ(inkBox(page), QRect(48, 8, 5, 5));
+    EXPECT_EQ(rgb(page, 50, 10), 0x000000u);
+}
+
+TEST_F(PunktTest, RightPressAndDoubleClickDoNothing)
+{
+    TPunkt* d = dotAt({100, 60});
+    QTest::mousePress(d, Qt::RightButton, {}, {4, 4});
+    QTest::mouseRelease(d, Qt::RightButton, {}, {4, 4});
+    QTest::mouseDClick(d, Qt::RightButton, {}, {4, 4});
+    QTest::mouseRelease(d, Qt::RightButton, {}, {4, 4}); // the double click leaves it held
+    kinds::settle();
+    EXPECT_TRUE(main.log.empty());
+    EXPECT_FALSE(d->GetMarked());
+    EXPECT_FALSE(d->EditTarget);
+}
+
+} // namespace
