@@ -1,0 +1,225 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "editor/Drumo.h"
+#include "editor/FigureLayer.h"
+#include "editor/Program.h"
+#include "editor/SBEx.h"
+#include "editor/Text_Dlg.h"
+#include "elements/Line.h"
+#include "elements/Punkt.h"
+#include "elements/Text.h"
+#include "platform/Buttons.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+class Surface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetModalAnswerer([this](const ModalRequest& r) { return answer(r); });
+        form.reset(CreateForms({}));
+        form->resize(900, 700);
+        form->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FreeForms(form.release());
+        SetKeyStateOverride(nullptr);
+        SetModalAnswerer(nullptr);
+    }
+
+    std::function<ModalAnswer(const ModalRequest&)> answer = [](const ModalRequest&) {
+        return ModalAnswer{IDCANCEL, {}};
+    };
+
+    void lineMode() { form->SB_Line->Click(); }
+
+    // The surface's handlers as the paint box calls them.
+    void press(int x, int y, TShiftState s = ssLeft) { form->DrumoPaintBoxMouseDown(mbLeft, s, x, y); }
+    void move(int x, int y, TShiftState s = ssLeft) { form->DrumoPaintBoxMouseMove(s, x, y); }
+    void release(int x, int y) { form->DrumoPaintBoxMouseUp(mbLeft, {}, x, y); }
+
+    QImage grabSurface(const QRect& r)
+    {
+        QApplication::processEvents();
+        return form->ZeichenEbene->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Surface, RasterPositionsSnapTowardZeroUnlessCtrlIsDown)
+{
+    struct Case {
+        QPoint in, out;
+    } cases[] = {{{10, 10}, {8, 8}}, {{3, 7}, {0, 4}}, {{-3, -5}, {0, -4}}, {{-9, 12}, {-8, 12}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(form->GetRasterPos(c.in), c.out);
+    SetKeyStateOverride([] { return true; });
+    EXPECT_EQ(form->GetRasterPos({10, 11}), QPoint(10, 11));
+}
+
+TEST_F(Surface, ModesSetCursorElementsAndTimer)
+{
+    auto* dot = form->NewPunkt({100, 100});
+    form->PunktList.Add(dot);
+    lineMode();
+    EXPECT_EQ(form->EditMode, mdLine);
+    EXPECT_EQ(form->DrumoPaintBox->cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_FALSE(dot->Enabled());
+    form->SB_Text->Click();
+    EXPECT_EQ(form->EditMode, mdText);
+    EXPECT_EQ(form->DrumoPaintBox->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_TRUE(dot->Enabled());
+    form->SB_Standard->Click();
+    EXPECT_EQ(form->EditMode, mdStandard);
+    EXPECT_EQ(form->DrumoPaintBox->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Surface, LinesAreOrthogonalAndTiesGoVertical)
+{
+    lineMode();
+    press(100, 100);
+    move(130, 112);
+    EXPECT_EQ(form->RubberEnd, QPoint(128, 100));
+    EXPECT_TRUE(form->Figures->HasRubberLine());
+    move(112, 112);
+    EXPECT_EQ(form->RubberEnd, QPoint(100, 112));
+    release(112, 112);
+    EXPECT_FALSE(form->Figures->HasRubberLine());
+    ASSERT_EQ(form->LineList.Count(), 1);
+    TLine* l = form->LineList.Items(0);
+    EXPECT_EQ(QPoint(l->StartPoint.X, l->StartPoint.Y), QPoint(100, 100));
+    EXPECT_EQ(QPoint(l->EndPoint.X, l->EndPoint.Y), QPoint(100, 112));
+    EXPECT_FALSE(l->Enabled());
+    EXPECT_EQ(l->PopupMenu, form->LinePopup);
+    EXPECT_TRUE(form->DrumoPaintBox->AutoPopup);
+}
+
+TEST_F(Surface, NoLineWithoutAMoveOrBackAtTheStart)
+{
+    lineMode();
+    press(100, 100);
+    release(100, 100);
+    press(100, 100);
+    move(140, 100);
+    move(101, 101); // snaps back onto the start point
+    release(101, 101);
+    EXPECT_EQ(form->LineList.Count(), 0);
+}
+
+TEST_F(Surface, NewLinesTakeTheDefaultsAndPointsStayOnTheSurface)
+{
+    form->DefLineStyle = 3;
+    form->DefLineWidth = 5;
+    form->SensitiveMausClick(); // hover highlighting off
+    lineMode();
+    press(5990, 100);
+    move(7000, 100);
+    release(7000, 100);
+    ASSERT_EQ(form->LineList.Count(), 1);
+    TLine* l = form->LineList.Items(0);
+    EXPECT_EQ(l->LineStyle, 3);
+    EXPECT_EQ(l->LineWidth, 5);
+    EXPECT_FALSE(l->HoverEnabled);
+    EXPECT_LE(l->EndPoint.X, 5999);
+}
+
+TEST_F(Surface, ShiftClicksToggleADotAndTheLastMatchGoes)
+{
+    lineMode();
+    press(101, 99, ssLeft | ssShift);
+    ASSERT_EQ(form->PunktList.Count(), 1);
+    TPunkt* d = form->PunktList.Items(0);
+    EXPECT_EQ(d->geometry(), QRect(96, 92, 9, 9));
+    EXPECT_FALSE(d->Enabled());
+    // Two dots at one place: the later one goes first.
+    TPunkt* twin = form->NewPunkt({100, 96});
+    form->PunktList.Add(twin);
+    press(100, 96, ssLeft | ssShift);
+    ASSERT_EQ(form->PunktList.Count(), 1);
+    EXPECT_EQ(form->PunktList.Items(0), d);
+    press(100, 96, ssLeft | ssShift);
+    EXPECT_EQ(form->PunktList.Count(), 0);
+}
+
+TEST_F(Surface, TextModePlacesTheDialogsTextSnapped)
+{
+    answer = [this](const ModalRequest& r) {
+        if (r.kind == ModalRequest::Form && r.dialog == TextDlg) {
+            TextDlg->E_Text->setText("Hallo");
+            return ModalAnswer{mrOk, {}};
+        }
+        return ModalAnswer{IDCANCEL, {}};
+    };
+    form->SB_Text->Click();
+    press(10, 10);
+    ASSERT_EQ(form->TextList.Count(), 1);
+    TText* t = form->TextList.Items(0);
+    EXPECT_EQ(t->Text, QString("Hallo"));
+    EXPECT_EQ(t->Left(), 8);
+    EXPECT_EQ(t->Top(), 8);
+    EXPECT_FALSE(t->GetMarked());
+    EXPECT_EQ(t->PopupMenu, form->TextPopup);
+    answer = [](const ModalRequest&) { return ModalAnswer{mrCancel, {}}; };
+    press(50, 50);
+    EXPECT_EQ(form->TextList.Count(), 1);
+}
+
+TEST_F(Surface, CrosshairMarksLineEndsAndTheTimerRemovesIt)
+{
+    lineMode();
+    form->LineList.Add(form->NewLine({40, 40}, {80, 40}));
+    move(81, 42, {});
+    ASSERT_TRUE(form->Figures->HasCrosshair());
+    EXPECT_TRUE(form->Figures->CurrentCrosshair()->marker);
+    move(60, 40, {});
+    EXPECT_FALSE(form->Figures->CurrentCrosshair()->marker);
+    EXPECT_TRUE(form->CrossDrawn);
+    QCursor::setPos(form->DrumoBox->viewport()->mapToGlobal(QPoint(-50, -50)));
+    form->Timer1Timer();
+    EXPECT_FALSE(form->CrossDrawn);
+    EXPECT_FALSE(form->Figures->HasCrosshair());
+}
+
+TEST_F(Surface, DisabledElementsLetPressesThroughInLineMode)
+{
+    TPunkt* d = form->NewPunkt({100, 100});
+    form->PunktList.Add(d);
+    lineMode();
+    QPoint at = d->mapTo(form->ZeichenEbene, QPoint(4, 4));
+    QWidget* hit = form->ZeichenEbene->childAt(at);
+    // Only the surface (and the figure layer, which takes no mouse) lies there.
+    EXPECT_EQ(hit, form->DrumoPaintBox);
+    QTest::mouseClick(form->DrumoPaintBox, Qt::LeftButton, Qt::ShiftModifier, at);
+    EXPECT_EQ(form->PunktList.Count(), 0); // the Shift-click reached the surface and removed the dot
+}
+
+TEST_F(Surface, RubberRectangleOverAnElementErasesWithoutTrace)
+{
+    TPunkt* d = form->NewPunkt({60, 60});
+    form->PunktList.Add(d);
+    const QRect area(0, 0, 120, 120);
+    const QImage before = grabSurface(area);
+    press(40, 40);
+    move(80, 80);
+    EXPECT_TRUE(form->RubberDrawn);
+    const QImage during = grabSurface(area);
+    EXPECT_NE(during, before);
+    // The dotted black frame inverts white to black on its first pixel.
+    EXPECT_EQ(QColor(during.pixel(40, 40)), QColor(Qt::black));
+    release(80, 80);
+    EXPECT_FALSE(form->RubberDrawn);
+    EXPECT_EQ(grabSurface(area), before);
+}
+
+} // namespace
