@@ -1,9 +1,5 @@
 #include "elements/Bauteil.h"
 
-#include <QCursor>
-#include <QMenu>
-#include <QTimer>
-
 #include "elements/ElementMessages.h"
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
@@ -236,20 +232,8 @@ void TBauteil::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
         return;
     }
     // Without a menu the right button has nothing to do.
-    if (Button == mbRight && !IsLibraryItem && !Hidden && PopupMenu) {
-        if (!Marked) {
-            SendToMain(UM_DESELECTALL);
-            SetMarked(true);
-        }
-        EditTarget = true;
-        // After the handler has returned, so that "Löschen" may free the part.
-        QPointer<QMenu> menu = PopupMenu;
-        const QPoint at = QCursor::pos();
-        QTimer::singleShot(0, menu, [menu, at] {
-            if (menu)
-                menu->exec(at);
-        });
-    }
+    if (Button == mbRight && !IsLibraryItem && !Hidden && PopupMenu)
+        PopUpAsEditTarget();
 }
 
 void TBauteil::MouseMove(TShiftState Shift, int X, int Y)
