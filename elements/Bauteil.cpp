@@ -1,5 +1,259 @@
 #include "elements/Bauteil.h"
 
+#include "elements/ElementMessages.h"
+#include "platform/Canvas.h"
+#include "platform/DragDrop.h"
+#include "platform/StrUtils.h"
+#include "platform/Types.h"
+
+namespace {
+
+// The hourglass while a symbol operation works; the default cursor after it,
+// also when the operation fails.
+class HourGlass {
+public:
+    HourGlass() { SetScreenCursor(crHourGlass); }
+    ~HourGlass() { SetScreenCursor(crDefault); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+};
+
+} // namespace
+
+int16_t PartNumberOf(const QString& Text, const QString& ShownText)
+{
+    if (!Text.endsWith(QLatin1Char('#')))
+        return -1;
+    const QString S = ShownText.mid(Text.length() - 1, 8);
+    if (S.isEmpty())
+        return -1;
+    return ToInt16(StrToInt(S));
+}
+
+QString LibraryPartHint(const QString& Designator, const QString& Value, const QString& Description)
+{
+    return QStringLiteral("|") + Designator + QStringLiteral(", ") + Value + QStringLiteral(", ") + Description;
+}
+
 TBauteil::TBauteil(QWidget* owner) : TElement(owner)
 {
+    // The part pops up its menu itself, on the press.
+    AutoPopup = false;
+    DesignatorLabel = new TText(nullptr);
+    ValueLabel = new TText(nullptr);
+    for (TText* label : {DesignatorLabel.data(), ValueLabel.data()}) {
+        label->IsPartLabel = true;
+        // Until its text sizes it, a label must not lie over the surface
+        // with a window's default size.
+        label->SetBounds(0, 0, 0, 0);
+    }
+}
+
+TBauteil::~TBauteil()
+{
+    if (DragPending(this))
+        CancelDrag();
+    delete DesignatorLabel.data();
+    delete ValueLabel.data();
+}
+
+void TBauteil::MoveTo(QPoint P)
+{
+    if (SnapToGrid)
+        P = Snap(P);
+    SetBounds(P.x(), P.y(), Width(), Height());
+    if (DesignatorLabel)
+        DesignatorLabel->SetBounds(P.x() + DesignatorOffset.X, P.y() + DesignatorOffset.Y, DesignatorLabel->Width(),
+                                   DesignatorLabel->Height());
+    if (ValueLabel)
+        ValueLabel->SetBounds(P.x() + ValueOffset.X, P.y() + ValueOffset.Y, ValueLabel->Width(), ValueLabel->Height());
+}
+
+void TBauteil::Paint()
+{
+    if (Hidden || !Symbol)
+        return;
+    TCanvas* c = Canvas();
+    if (IsLibraryItem) {
+        // Hover never shows in the library.
+        c->SetTextColor(Marked ? clRed : clBlack);
+        c->SetBkColor(clSilver);
+        c->BitBlt(0, 0, SymbolWidth, SymbolHeight, *Symbol, 0, 0, SRCCOPY);
+    } else {
+        // White leaves the surface as it is.
+        c->SetTextColor(InkColor());
+        c->SetBkColor(clWhite);
+        c->BitBlt(0, 0, SymbolWidth, SymbolHeight, *Symbol, 0, 0, SRCAND);
+    }
+}
+
+void TBauteil::PrintTo(TCanvas* Canvas, TPoint Offset, double Zoom, double Aspect)
+{
+    if (!Symbol || !Canvas)
+        return;
+    const int X = RoundHalfEven(Aspect * (Zoom * (Left() - Offset.X)));
+    const int Y = RoundHalfEven(Zoom * (Top() - Offset.Y));
+    const int w = Symbol->Width(), h = Symbol->Height();
+    const int W = Trunc(Aspect * (Zoom * w));
+    const int H = Trunc(Zoom * h);
+    // Black prints black, white leaves the page; shrinking keeps the black.
+    Canvas->StretchDIBits(X, Y, W, H, *Symbol, 0, 0, w, h, SRCAND);
+}
+
+void TBauteil::MarkedChanged()
+{
+    if (DesignatorLabel)
+        DesignatorLabel->SetMarked(Marked);
+    if (ValueLabel)
+        ValueLabel->SetMarked(Marked);
+}
+
+int16_t TBauteil::GetPartNumber() const
+{
+    if (!DesignatorLabel)
+        return -1;
+    return PartNumberOf(DesignatorLabel->Text, DesignatorLabel->ShownText);
+}
+
+// ------------------------------------------------------------ the symbol
+
+HBITMAP TBauteil::MakeSymbolHandle(const TBitmap& B)
+{
+    auto h = std::make_shared<TBitmap>(B);
+    h->SetMonochrome(true);
+    SymbolWidth = ToInt16(h->Width());
+    SymbolHeight = ToInt16(h->Height());
+    OwnsSymbol = true;
+    return h;
+}
+
+std::unique_ptr<TBitmap> TBauteil::SymbolToBitmap(const HBITMAP& H)
+{
+    auto b = H ? std::make_unique<TBitmap>(*H) : std::make_unique<TBitmap>();
+    b->SetMonochrome(false);
+    WorkBitmapValid = true;
+    return b;
+}
+
+TPoint TBauteil::TrimSymbol(TBitmap& B)
+{
+    return TrimBitmap(B);
+}
+
+// The frame of every change of the drawing: the hourglass, the scratch copy,
+// the operation's new drawing, the part's size when it changes, the new handle.
+void TBauteil::editSymbol(TBitmap (*make)(const TBitmap& Old, int dx, int dy), int dx, int dy, SymbolResize resize)
+{
+    if (!Symbol)
+        return;
+    HourGlass busy;
+    WorkBitmap = SymbolToBitmap(Symbol);
+    TBitmap Old(*WorkBitmap);
+    Old.SetMonochrome(true);
+    *WorkBitmap = make(Old, dx, dy);
+    if (resize == SymbolResize::Crop)
+        TrimSymbol(*WorkBitmap);
+    if (resize != SymbolResize::Keep) {
+        SetBounds(Left(), Top(), WorkBitmap->Width(), WorkBitmap->Height());
+        SendToMain(UM_CALCSELRECT);
+    }
+    WorkBitmap->SetMonochrome(true);
+    Symbol = MakeSymbolHandle(*WorkBitmap);
+    WorkBitmap.reset();
+    WorkBitmapValid = false;
+    Repaint();
+}
+
+void TBauteil::ShiftSymbol(int dx, int dy)
+{
+    editSymbol(ShiftedBitmap, dx, dy, SymbolResize::Grow);
+}
+
+void TBauteil::RotateSymbol()
+{
+    editSymbol([](const TBitmap& Old, int, int) { return TurnedBitmap(Old); }, 0, 0, SymbolResize::Crop);
+}
+
+void TBauteil::MirrorLeftRight()
+{
+    editSymbol([](const TBitmap& Old, int, int) { return MirroredLeftRight(Old); }, 0, 0, SymbolResize::Keep);
+}
+
+void TBauteil::MirrorTopBottom()
+{
+    editSymbol([](const TBitmap& Old, int, int) { return MirroredTopBottom(Old); }, 0, 0, SymbolResize::Keep);
+}
+
+void TBauteil::LoadSymbolFile(const QString& FileName)
+{
+    // A failed load leaves the scratch bitmap to the destructor.
+    WorkBitmap = std::make_unique<TBitmap>();
+    WorkBitmap->LoadFromFile(FileName);
+    WorkBitmap->SetMonochrome(true);
+    TrimSymbol(*WorkBitmap);
+    SetBounds(10, 10, WorkBitmap->Width(), WorkBitmap->Height());
+    Symbol = MakeSymbolHandle(*WorkBitmap);
+    WorkBitmap.reset();
+    WorkBitmapValid = false;
+}
+
+bool TBauteil::IsPinEnd(QPoint P) const
+{
+    return Symbol && IsPinEndOf(*Symbol, P.x(), P.y());
+}
+
+// ------------------------------------------------------------ the mouse
+
+void TBauteil::DblClick()
+{
+    // The platform delivers the press of the double-click after this; on a
+    // library part it must not start a drag.
+    SuppressNextDrag = true;
+}
+
+void TBauteil::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft) {
+        if (!IsLibraryItem) {
+            TElement::MouseDown(Button, Shift, X, Y);
+            return;
+        }
+        // The plan's marks go; Shift adds to the marked library parts.
+        SendToMain(UM_DESELECTALL);
+        if (!(Shift & ssShift))
+            SendToMain(UM_DESELECTLIB);
+        SetMarked(true);
+        if (SuppressNextDrag) {
+            SuppressNextDrag = false;
+            return;
+        }
+        BeginDrag(this, QPoint(X, Y), false, CursorOf(DragCursor));
+        LibDragging = true;
+        return;
+    }
+    // Without a menu the right button has nothing to do.
+    if (Button == mbRight && !IsLibraryItem && !Hidden && PopupMenu)
+        PopUpAsEditTarget();
+}
+
+void TBauteil::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (IsLibraryItem) {
+        SetHint(LibraryPartHint(DesignatorLabel ? DesignatorLabel->Text : QString(),
+                                ValueLabel ? ValueLabel->Text : QString(), Description));
+        return;
+    }
+    TElement::MouseMove(Shift, X, Y);
+    SendToMain(UM_SHOWMARKEDCOUNT);
+}
+
+void TBauteil::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button != mbLeft)
+        return;
+    TElement::MouseUp(Button, Shift, X, Y);
+    if (LibDragging) {
+        LibDragging = false;
+        SendToMain(UM_ENDLIBDRAG);
+    }
 }
