@@ -204,11 +204,6 @@ bool TForm1::IsLineEnd() const
     return false;
 }
 
-static bool PinEndOf(TBauteil*, QPoint)
-{
-    return false;
-}
-
 bool TForm1::IsPartPin() const
 {
     bool result = false;
@@ -216,7 +211,7 @@ bool TForm1::IsPartPin() const
         TBauteil* b = BauteilList.Items(i);
         if (b->Left() <= CrossPos.x() && CrossPos.x() <= b->Left() + b->Width() && b->Top() <= CrossPos.y() &&
             CrossPos.y() <= b->Top() + b->Height())
-            result = PinEndOf(b, CrossPos - QPoint(b->Left(), b->Top()));
+            result = b->IsPinEnd(CrossPos - QPoint(b->Left(), b->Top()));
     }
     return result;
 }
