@@ -3,11 +3,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -84,16 +81,8 @@ int BEditView::ToolCursorNumber(TToolMode mode)
 
 // ------------------------------------------------ form
 
-TBEdit::TBEdit(QWidget* owner) : QDialog(owner)
+TBEdit::TBEdit(QWidget* owner) : TDialogForm(owner, "BEdit", "Bauteil - Editor", 592, 413)
 {
-    setObjectName("BEdit");
-    setWindowTitle("Bauteil - Editor");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(592, 413);
-    QFont f("MS Sans Serif");
-    f.setPointSize(8);
-    setFont(f);
-
     // FormCreate.
     Zoom = 5;
     Bitmap = std::make_unique<TBitmap>();
@@ -124,9 +113,6 @@ TBEdit::TBEdit(QWidget* owner) : QDialog(owner)
     HScroll->setValue(HScroll->maximum() / 2);
     VScroll->setValue(VScroll->maximum() / 2);
     m_settingRanges = false;
-
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
 
     BEditStatusHook = [this](const QString& hint) { Panel1->setText(hint); };
 }
@@ -241,7 +227,7 @@ void TBEdit::buildButtons()
     SB_Point->SetDown(true);
 
     struct Function {
-        QPushButton** field;
+        TBitBtn** field;
         const char* name;
         QPixmap glyph;
         int x, y;
@@ -264,50 +250,27 @@ void TBEdit::buildButtons()
          &TBEdit::B_PasteClick},
     };
     for (const Function& fn : functions) {
-        auto* b = new QPushButton(GroupBox2);
-        b->setObjectName(fn.name);
-        b->setGeometry(fn.x, fn.y, 24, 24);
-        b->setIcon(QIcon(fn.glyph));
-        b->setIconSize(QSize(16, 16));
-        b->setFocusPolicy(Qt::TabFocus);
+        TBitBtn* b = NewBitBtn(GroupBox2, bkCustom, fn.name, QString(), QRect(fn.x, fn.y, 24, 24));
+        b->SetGlyph(fn.glyph);
         SetControlHint(b, fn.hint);
         if (fn.click)
-            connect(b, &QPushButton::clicked, this, [this, click = fn.click] { RunGuarded([&] { (this->*click)(); }); });
+            b->OnClick = [this, click = fn.click](TBitBtn*) { (this->*click)(); };
+        else
+            b->OnClick = [this](TBitBtn* s) { ZoomClick(s); };
         *fn.field = b;
     }
     ZoomMinus->setProperty("tag", 1);
     ZoomPlus->setProperty("tag", 2);
-    for (QPushButton* z : {ZoomMinus, ZoomPlus})
-        connect(z, &QPushButton::clicked, this, [this, z] { ZoomClick(z); });
 
-    B_OK = new QPushButton(QIcon(BEditFunctionGlyph("B_OK")), "&OK", this);
-    B_OK->setObjectName("B_OK");
-    B_OK->setGeometry(482, 329, 96, 29);
-    B_OK->setDefault(true);
+    B_OK = NewBitBtn(this, bkOK, "B_OK", "&OK", QRect(482, 329, 96, 29));
     SetControlHint(B_OK, "|Schließt den Editor und übernimmt alle Änderungen");
-    connect(B_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
-    B_Cancel = new QPushButton(QIcon(BEditFunctionGlyph("B_Cancel")), "&Abbruch", this);
-    B_Cancel->setObjectName("B_Cancel");
-    B_Cancel->setGeometry(482, 358, 96, 29);
+    B_Cancel = NewBitBtn(this, bkCancel, "B_Cancel", "&Abbruch", QRect(482, 358, 96, 29));
     SetControlHint(B_Cancel, "|Schließt den Editor und ignoriert alle Änderungen");
-    connect(B_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-}
-
-void TBEdit::reject()
-{
-    // Closing the window and Escape give the Cancel result.
-    done(mrCancel);
-}
-
-void TBEdit::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    FormActivate();
 }
 
 void TBEdit::changeEvent(QEvent* e)
 {
-    QDialog::changeEvent(e);
+    TDialogForm::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
@@ -501,7 +464,7 @@ void TBEdit::followScroll()
     repaintPreview();
 }
 
-void TBEdit::ZoomClick(QPushButton* Sender)
+void TBEdit::ZoomClick(TBitBtn* Sender)
 {
     Zoom = int16_t(NextZoom(Zoom, Sender && Sender->property("tag").toInt() == 2));
     ZoomMinus->setEnabled(Zoom > 1);

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QDialog>
 #include <QPointer>
 #include <cstdint>
 #include <memory>
 
 #include "elements/Element.h"
 #include "platform/Bitmap.h"
+#include "platform/Forms.h"
 #include "platform/Messages.h"
 
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 class QScrollBar;
+class TBitBtn;
 class TPaintBox;
 class TSpeedButton;
 class TText;
@@ -58,7 +58,7 @@ int ToolCursorNumber(TToolMode mode);
 // A part creates it, replaces Bitmap by its 261 x 261 drawing, sets the
 // placeholders' texts, Text1Pos and Text2Pos, calls PositionTextLabels and
 // shows it modally; after mrOk it reads Bitmap, Text1Pos and Text2Pos.
-class TBEdit : public QDialog, public TMessageReceiver {
+class TBEdit : public TDialogForm, public TMessageReceiver {
     Q_OBJECT
 public:
     explicit TBEdit(QWidget* owner = nullptr);
@@ -75,16 +75,16 @@ public:
     TPaintBox* VorschauBox = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QGroupBox* GroupBox2 = nullptr;
-    QPushButton* B_OK = nullptr;
-    QPushButton* B_Cancel = nullptr;
+    TBitBtn* B_OK = nullptr;
+    TBitBtn* B_Cancel = nullptr;
     QLabel* Panel1 = nullptr; // status line
 
     TSpeedButton *SB_Markieren = nullptr, *SB_Fill = nullptr, *SB_Point = nullptr, *SB_Line = nullptr;
     TSpeedButton *SB_Rect = nullptr, *SB_FillRect = nullptr, *SB_RRect = nullptr, *SB_FillRRect = nullptr;
     TSpeedButton *SB_Circle = nullptr, *SB_FillCircle = nullptr;
-    QPushButton *B_Erase = nullptr, *B_Rotieren = nullptr, *B_Invert = nullptr;
-    QPushButton *ZoomMinus = nullptr, *ZoomPlus = nullptr;
-    QPushButton *B_Copy = nullptr, *B_Cut = nullptr, *B_Paste = nullptr;
+    TBitBtn *B_Erase = nullptr, *B_Rotieren = nullptr, *B_Invert = nullptr;
+    TBitBtn *ZoomMinus = nullptr, *ZoomPlus = nullptr;
+    TBitBtn *B_Copy = nullptr, *B_Cut = nullptr, *B_Paste = nullptr;
 
     // --- state -----------------------------------------------------------
     TToolMode Mode = tmPoint;
@@ -111,11 +111,11 @@ public:
     int VPos() const;
 
     // --- event handlers --------------------------------------------------
-    void FormActivate();
+    void FormActivate() override;
     void PaintBoxPaint(TPaintBox* Sender);
     void VorschauBoxPaint(TPaintBox* Sender);
     void HScrollScroll();
-    void ZoomClick(QPushButton* Sender);
+    void ZoomClick(TBitBtn* Sender);
     void SB_PointClick(TSpeedButton* Sender);
     void PaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void PaintBoxMouseMove(TShiftState Shift, int X, int Y);
@@ -144,11 +144,7 @@ public:
     // The tool a button stands for.
     TToolMode ToolOf(const TSpeedButton* button) const;
 
-public slots:
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
@@ -175,5 +171,5 @@ extern TBEdit* BEdit;
 QCursor BEditToolCursor(int number);
 // The picture of a tool cursor, cut out for the tool's button.
 QPixmap BEditToolGlyph(int number);
-// The pictures of the function buttons and of OK and Abbruch.
+// The pictures of the function buttons.
 QPixmap BEditFunctionGlyph(const QString& buttonName);

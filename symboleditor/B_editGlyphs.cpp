@@ -82,14 +82,6 @@ QPixmap BEditFunctionGlyph(const QString& name)
         magnifier(false);
     } else if (name == "ZoomPlus") {
         magnifier(true);
-    } else if (name == "B_OK") {
-        p.setPen(QPen(QColor(0, 128, 0), 2));
-        p.drawLine(2, 8, 6, 12);
-        p.drawLine(6, 12, 14, 3);
-    } else if (name == "B_Cancel") {
-        p.setPen(QPen(QColor(192, 0, 0), 2));
-        p.drawLine(3, 3, 12, 12);
-        p.drawLine(12, 3, 3, 12);
     }
     p.end();
     return QPixmap::fromImage(img);

@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
-#include <QPushButton>
+#include "platform/Buttons.h"
 #include <QScrollBar>
 
 #include "BEditFixture.h"
@@ -33,7 +33,14 @@ TEST_F(BEditMarkTest, MarkingGivesTheNormalisedAreaInEitherDirection)
     drag(100, 100, 110, 105);
     EXPECT_TRUE(ed->HasSelection);
     EXPECT_EQ(ed->MarkRect, Rect(100, 100, 110, 105));
-    press(0 + 120, 120); // outside: dropped, a new marking starts
+    // The frame lies on the separators round the marked cells, two pixels wide.
+    QImage v = ed->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(v.pixel(30, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(v.pixel(29, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(v.pixel(80, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(v.pixel(55, 30), qRgb(0, 0, 255));
+    EXPECT_NE(v.pixel(55, 40), qRgb(0, 0, 255));
+    press(120, 120); // outside: dropped, a new marking starts
     moveAt(at(110, 115), Qt::LeftButton);
     EXPECT_FALSE(ed->HasSelection);
     EXPECT_EQ(ed->MarkRect, Rect(120, 120, 110, 115)); // not yet normalised

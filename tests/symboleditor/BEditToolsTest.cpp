@@ -1,4 +1,4 @@
-#include <QPushButton>
+#include "platform/Buttons.h"
 #include <QScrollBar>
 
 #include "BEditFixture.h"

@@ -1,7 +1,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
-#include <QPushButton>
+#include "platform/Buttons.h"
 #include <QScrollBar>
 
 #include "BEditFixture.h"
