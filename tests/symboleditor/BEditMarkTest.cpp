@@ -10,6 +10,7 @@
 #include "elements/Text.h"
 #include "platform/Buttons.h"
 #include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
 
 class BEditMarkTest : public BEditTest {
 protected:
@@ -277,4 +278,29 @@ TEST_F(BEditLabelTest, PlaceholderBeyondTheLimitsStaysButTheEditorIsStillTold)
     dragLabel(t, QPoint(0, 0), QPoint(t->x(), 113));
     EXPECT_EQ(t->pos(), QPoint(16, 112));
     EXPECT_EQ(ed->Text1Pos, (TSmallPoint{110, 206}));
+}
+
+TEST(BEditHandOver, WhatThePartPutsInBeforeTheRunSurvivesTheShowAndComesBack)
+{
+    auto* ed = new TBEdit();
+    BEdit = ed;
+    ed->Bitmap = std::make_unique<TBitmap>(261, 261, true);
+    ed->Bitmap->SetPixel(108, 108, clBlack);
+    ed->Text1Label->SetText("Text1");
+    ed->Text2Label->SetText("Text2");
+    ed->Text1Pos = {100, 92};
+    ed->Text2Pos = {100, 160};
+    ed->PositionTextLabels();
+    ed->show();
+    QApplication::processEvents();
+    EXPECT_EQ(ed->Text1Label->pos(), QPoint(6, -2));
+    EXPECT_EQ(ed->Text1Pos, (TSmallPoint{100, 92}));
+    EXPECT_EQ(ed->Text2Pos, (TSmallPoint{100, 160}));
+    EXPECT_EQ(ed->Bitmap->Pixel(108, 108), clBlack);
+    ed->B_OK->click();
+    EXPECT_EQ(ed->result(), mrOk);
+    EXPECT_EQ(ed->Bitmap->Width(), 261);
+    EXPECT_TRUE(ed->Bitmap->Monochrome());
+    delete ed;
+    EXPECT_EQ(BEdit, nullptr);
 }
