@@ -1,5 +1,7 @@
 #include "elements/Bauteil.h"
 
+#include <algorithm>
+
 #include "elements/ElementMessages.h"
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
@@ -256,4 +258,102 @@ void TBauteil::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         LibDragging = false;
         SendToMain(UM_ENDLIBDRAG);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+void TBauteil::SaveToRecordV3(TBauteilRecordV3& R) const
+{
+    R.Origin = {Origin.X, Origin.Y};
+    R.IsLibraryItem = IsLibraryItem;
+    if (DesignatorLabel) {
+        DesignatorLabel->SaveToRecordV2(R.DesignatorLabel);
+        R.DesignatorOffset = {ToInt16(DesignatorLabel->Left() - Left()), ToInt16(DesignatorLabel->Top() - Top())};
+    }
+    if (ValueLabel) {
+        ValueLabel->SaveToRecordV2(R.ValueLabel);
+        R.ValueOffset = {ToInt16(ValueLabel->Left() - Left()), ToInt16(ValueLabel->Top() - Top())};
+    }
+    R.Left = ToInt16(Left());
+    R.Top = ToInt16(Top());
+    R.Width = ToInt16(Width());
+    R.Height = ToInt16(Height());
+    R.Description = Description;
+    R.Group = Group;
+    R.SymbolWidth = SymbolWidth;
+    R.SymbolHeight = SymbolHeight;
+}
+
+void TBauteil::LoadFromRecordV3(const TBauteilRecordV3& R, const QByteArray& Bits)
+{
+    Origin = {R.Origin.X, R.Origin.Y};
+    IsLibraryItem = R.IsLibraryItem;
+    for (auto [label, record] : {std::pair{DesignatorLabel.data(), &R.DesignatorLabel},
+                                 std::pair{ValueLabel.data(), &R.ValueLabel}}) {
+        if (!label)
+            continue;
+        label->LoadFromRecordV2(*record);
+        label->IsPartLabel = true;
+    }
+    DesignatorOffset = {R.DesignatorOffset.X, R.DesignatorOffset.Y};
+    ValueOffset = {R.ValueOffset.X, R.ValueOffset.Y};
+    Description = R.Description;
+    SetBounds(R.Left, R.Top, R.Width, R.Height);
+    Group = R.Group;
+    SymbolWidth = R.SymbolWidth;
+    SymbolHeight = R.SymbolHeight;
+    auto symbol = std::make_shared<TBitmap>(std::max<int>(0, SymbolWidth), std::max<int>(0, SymbolHeight), true);
+    // Too few bits (only a caller's fault) leave the rest of the symbol white.
+    symbol->SetBitmapBits(symbol->Width(), symbol->Height(), Bits);
+    Symbol = symbol;
+    OwnsSymbol = true;
+}
+
+void TBauteil::LoadSymbolBlockV2(const TSymbolBlockV2& B)
+{
+    const int w = std::clamp<int>(B.Width, 0, TSymbolBlockV2::MaxWidth);
+    const int h = std::clamp<int>(B.Height, 0, TSymbolBlockV2::MaxHeight);
+    WorkBitmap = std::make_unique<TBitmap>(w, h, true);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (B.IsBlack(x, y))
+                WorkBitmap->SetPixel(x, y, clBlack);
+    WorkBitmap->SetMonochrome(true);
+    Symbol.reset();
+    OwnsSymbol = false;
+    Symbol = MakeSymbolHandle(*WorkBitmap);
+    WorkBitmap.reset();
+    WorkBitmapValid = false;
+}
+
+void TBauteil::LoadFromRecordV2(const TBauteilRecordV2& R)
+{
+    Origin = {R.Origin.X, R.Origin.Y};
+    LoadSymbolBlockV2(R.Symbol);
+    IsLibraryItem = R.IsLibraryItem;
+    for (auto [label, record] : {std::pair{DesignatorLabel.data(), &R.DesignatorLabel},
+                                 std::pair{ValueLabel.data(), &R.ValueLabel}}) {
+        if (!label)
+            continue;
+        label->LoadFromRecordV2(*record);
+        label->IsPartLabel = true;
+    }
+    DesignatorOffset = {R.DesignatorOffset.X, R.DesignatorOffset.Y};
+    ValueOffset = {R.ValueOffset.X, R.ValueOffset.Y};
+    Description = R.Description;
+    SetBounds(R.x + R.Origin.X, R.y + R.Origin.Y, R.Width, R.Height);
+    Group = R.Group;
+    // Version 2.0 parts had their reference point inside the symbol; from
+    // 3.0 on it is the top-left corner, so the image keeps its place.
+    if (Origin.X != 0 || Origin.Y != 0) {
+        ShiftSymbol(4 - Origin.X, 4 - Origin.Y);
+        Origin = {0, 0};
+        SetBounds(Left() - 4, Top() - 4, Width(), Height());
+    }
+}
+
+QByteArray TBauteil::SymbolBits() const
+{
+    return Symbol ? Symbol->GetBitmapBits() : QByteArray();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "elements/Element.h"
+#include "elements/Records.h"
 #include "elements/Symbol.h"
 #include "elements/Text.h"
 #include "platform/Application.h"
@@ -87,6 +88,15 @@ public:
     void LoadSymbolFile(const QString& FileName);
     // P (the part's coordinates) is the free end of a one-pixel line.
     bool IsPinEnd(QPoint P) const;
+
+    // --- records ------------------------------------------------------------
+    // The symbol bits travel beside the record (rows of whole 16-bit words).
+    void SaveToRecordV3(TBauteilRecordV3& R) const;
+    void LoadFromRecordV3(const TBauteilRecordV3& R, const QByteArray& Bits);
+    void LoadFromRecordV2(const TBauteilRecordV2& R);
+    void LoadSymbolBlockV2(const TSymbolBlockV2& B);
+    // The symbol's device bits; empty without a symbol.
+    QByteArray SymbolBits() const;
 
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

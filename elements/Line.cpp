@@ -215,3 +215,30 @@ void TLine::DblClick()
     else
         EditTarget = false;
 }
+
+void TLine::SaveToRecordV3(TLineRecordV3& R) const
+{
+    R.Origin = {Origin.X, Origin.Y};
+    R.StartPoint = {StartPoint.X, StartPoint.Y};
+    R.EndPoint = {EndPoint.X, EndPoint.Y};
+    R.Group = Group;
+    R.LineStyle = LineStyle;
+    R.LineWidth = LineWidth;
+}
+
+void TLine::LoadFromRecordV2(const TLineRecordV2& R)
+{
+    Origin = {R.Origin.X, R.Origin.Y};
+    SetPoints(QPoint(R.StartPoint.X, R.StartPoint.Y), QPoint(R.EndPoint.X, R.EndPoint.Y));
+    Group = R.Group;
+}
+
+void TLine::LoadFromRecordV3(const TLineRecordV3& R)
+{
+    Origin = {R.Origin.X, R.Origin.Y};
+    Group = R.Group;
+    // A style past the five patterns draws solid.
+    LineStyle = R.LineStyle > MaxLineStyle ? 0 : R.LineStyle;
+    LineWidth = R.LineWidth;
+    SetPoints(QPoint(R.StartPoint.X, R.StartPoint.Y), QPoint(R.EndPoint.X, R.EndPoint.Y));
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "elements/Element.h"
+#include "elements/Records.h"
 #include "platform/Canvas.h"
 
 class TBitmap;
@@ -46,6 +47,11 @@ public:
     // Stretches Source (x, y, width, height) of Pattern onto Dest of Target,
     // in the pattern's own black and white, with AND.
     static void DrawPattern(TCanvas* Target, const TBitmap& Pattern, const TRect& Source, const TRect& Dest);
+
+    // Records of files and the clipboard; the readers end with SetPoints.
+    void SaveToRecordV3(TLineRecordV3& R) const;
+    void LoadFromRecordV2(const TLineRecordV2& R);
+    void LoadFromRecordV3(const TLineRecordV3& R);
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

@@ -28,3 +28,28 @@ void TPunkt::PrintTo(TCanvas* Target, TPoint Offset) const
     Target->Ellipse(x + 2, y + 2, x + 7, y + 7);
     Target->Brush.Style = bsClear;
 }
+
+void TPunkt::SaveToRecordV2(TPunktRecordV2& R)
+{
+    Position = {ToInt16(Left()), ToInt16(Top())};
+    R.x = Position.X;
+    R.y = Position.Y;
+    R.Group = Group;
+}
+
+void TPunkt::SaveToRecordV3(TPunktRecordV3& R)
+{
+    SaveToRecordV2(R);
+}
+
+void TPunkt::LoadFromRecordV2(const TPunktRecordV2& R)
+{
+    Position = {R.x, R.y};
+    SetBounds(R.x, R.y, Width(), Height());
+    Group = R.Group;
+}
+
+void TPunkt::LoadFromRecordV3(const TPunktRecordV3& R)
+{
+    LoadFromRecordV2(R);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elements/Element.h"
+#include "elements/Records.h"
 #include "platform/Canvas.h"
 
 // A junction dot: a 9 x 9 control holding a filled circle 5 pixels across
@@ -18,6 +19,12 @@ public:
     // mapping does any scaling. Leaves pen width 0, SRCAND, black pen and
     // brush and a clear brush style set.
     void PrintTo(TCanvas* Target, TPoint Offset) const;
+
+    // Records of files and the clipboard.
+    void SaveToRecordV2(TPunktRecordV2& R);
+    void SaveToRecordV3(TPunktRecordV3& R);
+    void LoadFromRecordV2(const TPunktRecordV2& R);
+    void LoadFromRecordV3(const TPunktRecordV3& R);
 
 protected:
     void Paint() override;

@@ -139,3 +139,45 @@ void TText::DblClick()
     // The main window shows the dialog and applies it to the flagged text.
     SendMessage(ApplicationMainForm(), UM_EDITTEXTSTYLE);
 }
+
+void TText::SaveToRecordV2(TTextRecordV2& R) const
+{
+    R.Origin = {Origin.X, Origin.Y};
+    R.Text = Text;
+    R.ShownText = ShownText;
+    R.IsPartLabel = IsPartLabel;
+    R.EditorMode = EditorMode;
+    R.Left = ToInt16(Left());
+    R.Top = ToInt16(Top());
+    R.Width = ToInt16(Width());
+    R.Height = ToInt16(Height());
+    R.FontName = Font.Name;
+    R.FontSize = ToInt16(Font.Size());
+    R.FontStyle = uint8_t(Font.Style & 0x0F);
+    R.Group = Group;
+}
+
+void TText::SaveToRecordV3(TTextRecordV3& R) const
+{
+    SaveToRecordV2(R);
+}
+
+void TText::LoadFromRecordV2(const TTextRecordV2& R)
+{
+    Origin = {R.Origin.X, R.Origin.Y};
+    IsPartLabel = R.IsPartLabel;
+    EditorMode = R.EditorMode;
+    if (!R.FontName.isEmpty())
+        Font.Name = R.FontName;
+    Font.SetSize(R.FontSize);
+    Font.Style = R.FontStyle & 0x0F;
+    SetBounds(R.Left, R.Top, R.Width, R.Height);
+    ShownText = R.ShownText;
+    SetText(R.Text);
+    Group = R.Group;
+}
+
+void TText::LoadFromRecordV3(const TTextRecordV3& R)
+{
+    LoadFromRecordV2(R);
+}

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "elements/Element.h"
+#include "elements/Records.h"
 #include "platform/Canvas.h"
 
 // A free text, a part's label or a label placeholder of the symbol editor:
@@ -46,6 +47,13 @@ public:
     // with the font height in the target's logical units, so it scales with
     // the target's mapping. Leaves SRCAND, a clear brush and the font set.
     void PrintTo(TCanvas* Target, TPoint Offset) const;
+
+    // Records of files and the clipboard; the readers end with SetText, so
+    // the text is measured afresh in the stored font.
+    void SaveToRecordV2(TTextRecordV2& R) const;
+    void SaveToRecordV3(TTextRecordV3& R) const;
+    void LoadFromRecordV2(const TTextRecordV2& R);
+    void LoadFromRecordV3(const TTextRecordV3& R);
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

@@ -1,0 +1,258 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "editor/Drumo.h"
+#include "editor/PlanFile.h"
+#include "elements/Bauteil.h"
+#include "elements/Line.h"
+#include "elements/Punkt.h"
+#include "elements/Text.h"
+#include "platform/Bitmap.h"
+#include "platform/Dialogs.h"
+#include "support/TestEnv.h"
+#include "tests/editor/PlanFixtures.h"
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+// A main window with scripted answers: message boxes by their text, file
+// dialogs by the name queued for them.
+class PlanCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = testenv::freshDir("plan");
+        SetModalAnswerer([this](const ModalRequest& r) {
+            asked << r.text;
+            if (r.kind == ModalRequest::OpenFile || r.kind == ModalRequest::SaveFile) {
+                if (fileAnswers.isEmpty())
+                    return ModalAnswer{IDCANCEL, {}};
+                return ModalAnswer{IDOK, fileAnswers.takeFirst()};
+            }
+            if (!boxAnswers.isEmpty())
+                return ModalAnswer{boxAnswers.takeFirst(), {}};
+            return ModalAnswer{IDOK, {}};
+        });
+        form = std::make_unique<TForm1>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetModalAnswerer(nullptr);
+    }
+
+    QString path(const QString& name) const { return dir + "/" + name; }
+
+    QString sampleFile(const QString& name = "PLAN.DRU")
+    {
+        QString p = path(name);
+        writeFile(p, WritePlanFile(planfix::sample(), p).Bytes);
+        return p;
+    }
+
+    void addFreeText(const QString& s)
+    {
+        TText* t = form->NewText(s, nullptr, 40, 40);
+        form->TextList.Add(t);
+    }
+
+    QString dir;
+    QStringList asked;
+    QList<int> boxAnswers;
+    QStringList fileAnswers;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(PlanCommands, EmptySchematicIs335Bytes)
+{
+    fileAnswers << path("leer");
+    form->SB_SaveClick();
+    EXPECT_EQ(form->PlanFileName, path("leer.DRU"));
+    EXPECT_EQ(readFile(path("leer.DRU")).size(), 335);
+    EXPECT_EQ(form->windowTitle(), "Drumo - [" + path("leer.dru").toLower() + "]");
+    EXPECT_EQ(form->Statusline->text(), "Fertig.");
+}
+
+TEST_F(PlanCommands, SaveAndOpenKeepOrderGroupsStylesAndFonts)
+{
+    const QString src = sampleFile();
+    ASSERT_TRUE(form->OpenPlan(src));
+    const PlanV3 expected = planfix::sample();
+    ASSERT_EQ(form->BauteilList.Count(), int(expected.Parts.size()));
+    ASSERT_EQ(form->LineList.Count(), int(expected.Lines.size()));
+    ASSERT_EQ(form->PunktList.Count(), int(expected.Punkte.size()));
+    // Labels first, in part order, then the free texts.
+    ASSERT_EQ(form->TextList.Count(), int(2 * expected.Parts.size() + expected.Texts.size()));
+    EXPECT_EQ(form->TextList.Items(0), form->BauteilList.Items(0)->DesignatorLabel);
+    EXPECT_EQ(form->TextList.Items(1), form->BauteilList.Items(0)->ValueLabel);
+    for (int i = 0; i < form->LineList.Count(); ++i) {
+        EXPECT_EQ(form->LineList.Items(i)->LineStyle, expected.Lines[i].LineStyle);
+        EXPECT_EQ(form->LineList.Items(i)->LineWidth, expected.Lines[i].LineWidth);
+        EXPECT_EQ(form->LineList.Items(i)->Group, expected.Lines[i].Group);
+    }
+    // Written back, the file is the same but for what the records leave open.
+    const QString copy = path("KOPIE.DRU");
+    ASSERT_TRUE(form->SavePlan(copy));
+    PlanReadResult again = ReadPlanFile(readFile(copy), copy);
+    ASSERT_TRUE(again.Ok()) << again.Error.toStdString();
+    const PlanV3& p = std::get<PlanV3>(again.Plan);
+    ASSERT_EQ(p.Parts.size(), expected.Parts.size());
+    for (size_t i = 0; i < p.Parts.size(); ++i) {
+        // The same pixels; the padding bits past the width are written as 0.
+        const int w = expected.Parts[i].Record.SymbolWidth, h = expected.Parts[i].Record.SymbolHeight;
+        TBitmap pixels(w, h, true);
+        pixels.SetBitmapBits(w, h, expected.Parts[i].Bits);
+        EXPECT_EQ(p.Parts[i].Bits, pixels.GetBitmapBits());
+        EXPECT_EQ(p.Parts[i].Record.Group, expected.Parts[i].Record.Group);
+        EXPECT_EQ(p.Parts[i].Record.DesignatorLabel.ShownText, expected.Parts[i].Record.DesignatorLabel.ShownText);
+    }
+    ASSERT_EQ(p.Texts.size(), expected.Texts.size());
+    for (size_t i = 0; i < p.Texts.size(); ++i) {
+        EXPECT_EQ(p.Texts[i].Text, expected.Texts[i].Text);
+        EXPECT_EQ(p.Texts[i].FontStyle, expected.Texts[i].FontStyle);
+        EXPECT_EQ(p.Texts[i].Group, expected.Texts[i].Group);
+    }
+    EXPECT_EQ(p.Lines, expected.Lines);
+    EXPECT_EQ(p.Punkte.size(), expected.Punkte.size());
+}
+
+TEST_F(PlanCommands, DamagedFileIsRefusedAndNothingChanges)
+{
+    const QString good = sampleFile();
+    ASSERT_TRUE(form->OpenPlan(good));
+    const int parts = form->BauteilList.Count();
+    const TSchriftfeld info = form->UserInfo;
+    QByteArray bytes = readFile(good);
+    const QString bad = path("KAPUTT.DRU");
+    writeFile(bad, bytes.left(bytes.size() - 3));
+    boxAnswers << IDNO; // do not save the current schematic
+    EXPECT_FALSE(form->OpenPlan(bad));
+    EXPECT_TRUE(asked.last().contains("beschädigt")) << asked.last().toStdString();
+    EXPECT_EQ(form->BauteilList.Count(), parts);
+    EXPECT_EQ(form->PlanFileName, good);
+    EXPECT_EQ(form->UserInfo, info);
+}
+
+TEST_F(PlanCommands, MissingFileIsReportedAndNothingChanges)
+{
+    addFreeText("bleibt");
+    boxAnswers << IDNO;
+    EXPECT_FALSE(form->OpenPlan(path("FEHLT.DRU")));
+    EXPECT_EQ(asked.last(), "Datei nicht gefunden");
+    EXPECT_EQ(form->TextList.Count(), 1);
+}
+
+TEST_F(PlanCommands, Version2AsksBeforeAnythingIsCleared)
+{
+    const QString v2 = path("ALT.DRU");
+    writeFile(v2, planfix::encodeV2(planfix::sampleV2()));
+    addFreeText("bleibt");
+    boxAnswers << IDNO << IDCANCEL; // don't save; don't convert
+    EXPECT_FALSE(form->OpenPlan(v2));
+    EXPECT_EQ(asked.last(), "Datei wurde mit Drumo 2.0 erstellt.\rSoll die Datei in das neue Format konvertiert werden ?");
+    EXPECT_EQ(form->TextList.Count(), 1);
+    EXPECT_TRUE(form->PlanFileName.isEmpty());
+
+    boxAnswers << IDNO << IDOK;
+    ASSERT_TRUE(form->OpenPlan(v2));
+    EXPECT_EQ(form->PlanFileName, v2);
+    EXPECT_EQ(form->BauteilList.Count(), int(planfix::sampleV2().Parts.size()));
+}
+
+TEST_F(PlanCommands, SaveQuestionOfNewAndOpen)
+{
+    // Nothing on the schematic: nothing is asked, even with a title block.
+    form->UserInfo.Author = "Jemand";
+    form->SB_NeuClick();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(form->UserInfo.Author.isEmpty());
+
+    addFreeText("x");
+    boxAnswers << IDCANCEL;
+    form->SB_NeuClick();
+    EXPECT_EQ(asked.last(), "Soll der aktuelle Schaltplan gespeichert werden?");
+    EXPECT_EQ(ModalLog().last().caption, "Neu");
+    EXPECT_EQ(form->TextList.Count(), 1);
+
+    // Yes, then Cancel in the save dialog: New does not go on.
+    boxAnswers << IDYES;
+    form->SB_NeuClick();
+    EXPECT_EQ(form->TextList.Count(), 1);
+
+    boxAnswers << IDNO;
+    form->SB_NeuClick();
+    EXPECT_EQ(form->TextList.Count(), 0);
+}
+
+TEST_F(PlanCommands, RecentListTakesOnlySuccessfulOpens)
+{
+    const QString a = sampleFile("A.DRU");
+    const QString b = sampleFile("B.DRU");
+    fileAnswers << a;
+    form->SB_LoadClick();
+    EXPECT_EQ(form->HistoryFiles[1], a);
+    boxAnswers << IDNO;
+    fileAnswers << b;
+    form->SB_LoadClick();
+    EXPECT_EQ(form->HistoryFiles[1], b);
+    EXPECT_EQ(form->HistoryFiles[2], a);
+    // The same file in other letter case leaves the list alone.
+    QString upper = a;
+    upper.replace("A.DRU", "a.dru");
+    QFile::copy(a, upper);
+    boxAnswers << IDNO;
+    fileAnswers << a;
+    form->SB_LoadClick();
+    EXPECT_EQ(form->HistoryFiles[1], b);
+    // A cancelled open adds nothing.
+    boxAnswers << IDCANCEL;
+    fileAnswers << a;
+    form->SB_LoadClick();
+    EXPECT_EQ(form->HistoryFiles[1], b);
+    EXPECT_TRUE(form->HistoryFiles[3].isEmpty());
+}
+
+TEST_F(PlanCommands, FailedSaveIsReportedNotShownAsDone)
+{
+    // A folder in the target's place cannot be replaced by the file.
+    const QString target = path("ORDNER.DRU");
+    QDir(dir).mkdir("ORDNER.DRU");
+    addFreeText("x");
+    EXPECT_FALSE(form->SavePlan(target));
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_NE(form->Statusline->text(), "Fertig.");
+    EXPECT_TRUE(asked.last().contains("ORDNER.DRU")) << asked.last().toStdString();
+    // Save as with that name keeps the schematic untitled.
+    fileAnswers << target;
+    form->SaveAsClick();
+    EXPECT_TRUE(form->PlanFileName.isEmpty());
+}
+
+TEST_F(PlanCommands, CommandLineFileOpensOnFirstActivationOnly)
+{
+    const QString a = sampleFile("ERST.DRU");
+    const QString b = sampleFile("ZWEIT.DRU");
+    form->CommandLine = QStringList{a, b};
+    form->FormActivate();
+    EXPECT_EQ(form->PlanFileName, a);
+    form->PlanFileName.clear();
+    form->FormActivate();
+    EXPECT_TRUE(form->PlanFileName.isEmpty());
+}
+
+} // namespace
