@@ -27,8 +27,18 @@ bool FigureLayer::eventFilter(QObject* obj, QEvent* e)
     if (obj == parent()) {
         if (e->type() == QEvent::Resize)
             SetBounds(0, 0, parentWidget()->width(), parentWidget()->height());
-        else if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished)
-            raise();
+        else if (e->type() == QEvent::ChildAdded && !m_raisePending) {
+            // One raise after a burst of new elements (a file being read),
+            // not one per element.
+            m_raisePending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_raisePending = false;
+                    raise();
+                },
+                Qt::QueuedConnection);
+        }
     }
     return false;
 }

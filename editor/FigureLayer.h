@@ -48,4 +48,5 @@ private:
     std::optional<std::pair<QPoint, QPoint>> m_rect;
     std::optional<std::pair<QPoint, QPoint>> m_line;
     std::optional<Crosshair> m_cross;
+    bool m_raisePending = false;
 };

@@ -3,17 +3,31 @@
 #include "platform/Win1252.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Appends fields in order; a record's Encode ends with exactly its Size.
+// Writes fields in order into a record of its Size; what the fields leave
+// is reserved and stays zero. Saving a large schematic encodes thousands of
+// records, so bytes go straight into the buffer.
 class Writer {
 public:
-    explicit Writer(int size) { m_out.reserve(size); }
+    explicit Writer(int size) : m_out(size, '\0'), m_p(m_out.data()), m_end(m_p + size) {}
 
-    void u8(uint8_t v) { m_out.append(static_cast<char>(v)); }
+    void u8(uint8_t v)
+    {
+        Q_ASSERT(m_p < m_end);
+        if (m_p < m_end)
+            *m_p = static_cast<char>(v);
+        ++m_p;
+    }
     void boolean(bool v) { u8(v ? 1 : 0); }
-    void i16(int16_t v) { AppendInt16(m_out, v); }
+    void i16(int16_t v)
+    {
+        const auto u = static_cast<uint16_t>(v);
+        u8(static_cast<uint8_t>(u & 0xFF));
+        u8(static_cast<uint8_t>(u >> 8));
+    }
     void point(TPoint16 p)
     {
         i16(p.X);
@@ -23,21 +37,27 @@ public:
     {
         const QByteArray bytes = ToWin1252(s).left(capacity);
         u8(static_cast<uint8_t>(bytes.size()));
-        m_out.append(bytes);
+        this->bytes(bytes);
         zeros(capacity - bytes.size());
     }
-    void bytes(const QByteArray& b) { m_out.append(b); }
-    void zeros(qsizetype n) { m_out.append(n, '\0'); }
-    // Whatever the fields leave of the record is reserved: zeros.
+    void bytes(const QByteArray& b)
+    {
+        Q_ASSERT(m_p + b.size() <= m_end);
+        if (m_p + b.size() <= m_end)
+            std::memcpy(m_p, b.constData(), size_t(b.size()));
+        m_p += b.size();
+    }
+    void zeros(qsizetype n) { m_p += n; }
     QByteArray done(int size)
     {
-        Q_ASSERT(m_out.size() <= size);
-        zeros(size - m_out.size());
+        Q_ASSERT(m_p <= m_end && m_out.size() == size);
         return m_out;
     }
 
 private:
     QByteArray m_out;
+    char* m_p;
+    char* m_end;
 };
 
 // Takes fields in order; anything past the end of the bytes reads as zero.

@@ -139,6 +139,20 @@ QByteArray TBitmap::GetBitmapBits() const
     int w = Width(), h = Height();
     int rowBytes = 2 * ((w + 15) / 16);
     QByteArray out(DDBByteCount(w, h), '\0');
+    const bool plainMono = m_image.format() == QImage::Format_Mono && m_image.colorCount() == 2 &&
+                           m_image.color(0) == qRgb(0, 0, 0) && m_image.color(1) == qRgb(255, 255, 255);
+    if (plainMono) {
+        // The bits of a black-and-white image are the device bits already;
+        // only the bits past the last pixel are cleared.
+        const int bytes = (w + 7) / 8;
+        for (int y = 0; y < h; ++y) {
+            uchar* d = reinterpret_cast<uchar*>(out.data()) + size_t(y) * rowBytes;
+            std::memcpy(d, m_image.constScanLine(y), size_t(bytes));
+            if (w % 8)
+                d[bytes - 1] &= uchar(0xFF << (8 - w % 8));
+        }
+        return out;
+    }
     for (int y = 0; y < h; ++y) {
         uchar* d = reinterpret_cast<uchar*>(out.data()) + size_t(y) * rowBytes;
         for (int x = 0; x < w; ++x)

@@ -44,18 +44,19 @@ QString FromWin1252(QByteArrayView bytes)
 
 QByteArray ToWin1252(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), '\0');
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
-            out.append('?');
+            out[n++] = '?';
         } else if (c.isSurrogate()) {
-            out.append('?');
+            out[n++] = '?';
         } else {
-            out.append(CharToWin1252(c.unicode()));
+            out[n++] = CharToWin1252(c.unicode());
         }
     }
+    out.truncate(n);
     return out;
 }
