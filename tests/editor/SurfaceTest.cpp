@@ -9,9 +9,11 @@
 #include "editor/Program.h"
 #include "editor/SBEx.h"
 #include "editor/Text_Dlg.h"
+#include "elements/Bauteil.h"
 #include "elements/Line.h"
 #include "elements/Punkt.h"
 #include "elements/Text.h"
+#include "platform/Bitmap.h"
 #include "platform/Buttons.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -189,6 +191,24 @@ TEST_F(Surface, CrosshairMarksLineEndsAndTheTimerRemovesIt)
     form->Timer1Timer();
     EXPECT_FALSE(form->CrossDrawn);
     EXPECT_FALSE(form->Figures->HasCrosshair());
+}
+
+TEST_F(Surface, CrosshairMarksThePinEndsOfParts)
+{
+    // A symbol with one horizontal pin: its free end at (0, 4).
+    TBitmap symbol(12, 9, true);
+    for (int x = 0; x < 8; ++x)
+        symbol.SetPixel(x, 4, clBlack);
+    auto* b = new TBauteil(form.get());
+    b->SetParent(form->ZeichenEbene);
+    b->Symbol = b->MakeSymbolHandle(symbol);
+    b->SetBounds(200, 100, 12, 9);
+    form->BauteilList.Add(b);
+    lineMode();
+    move(200, 104, {});
+    EXPECT_TRUE(form->Figures->CurrentCrosshair()->marker);
+    move(204, 104, {}); // inside the line, not its end
+    EXPECT_FALSE(form->Figures->CurrentCrosshair()->marker);
 }
 
 TEST_F(Surface, DisabledElementsLetPressesThroughInLineMode)
