@@ -1,9 +1,14 @@
 #include "elements/Bauteil.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <algorithm>
 
+#include "editor/Bt_dlg.h"
 #include "elements/ElementMessages.h"
+#include "symboleditor/B_edit.h"
 #include "platform/Canvas.h"
+#include "platform/Dialogs.h"
 #include "platform/DragDrop.h"
 #include "platform/StrUtils.h"
 #include "platform/Types.h"
@@ -208,9 +213,126 @@ bool TBauteil::IsPinEnd(QPoint P) const
 
 void TBauteil::DblClick()
 {
+    QPointer<TBauteil> self(this);
+    SetMarked(true);
+    if (BauteilDlg) {
+        FillPartDlg();
+        const int result = ShowModal(BauteilDlg);
+        if (!self)
+            return;
+        if (result == mrOk) {
+            ApplyPartDlg();
+            if (IsLibraryItem)
+                SendToMain(UM_SAVELIBPART);
+            SendToMain(UM_APPLYPARTDATA);
+        } else if (result == mrEditor) {
+            BEdit = new TBEdit(ApplicationMainForm());
+            // The dialog's data count even if the editor is cancelled.
+            ApplyPartDlg();
+            if (IsLibraryItem)
+                SendToMain(UM_SAVELIBPART);
+            PrepareEditor();
+            const int edited = ShowModal(BEdit);
+            if (self && edited == mrOk) {
+                TakeFromEditor();
+                if (IsLibraryItem)
+                    SendToMain(UM_SAVELIBPART);
+                SendToMain(UM_APPLYPARTDATA);
+            }
+            delete BEdit;
+            BEdit = nullptr;
+        }
+    }
     // The platform delivers the press of the double-click after this; on a
     // library part it must not start a drag.
-    SuppressNextDrag = true;
+    if (self)
+        SuppressNextDrag = true;
+}
+
+void TBauteil::FillPartDlg()
+{
+    if (!BauteilDlg)
+        return;
+    BauteilDlg->E_Bezeichnung->setText(DesignatorLabel ? DesignatorLabel->Text : QString());
+    BauteilDlg->E_Wert->setText(ValueLabel ? ValueLabel->Text : QString());
+    BauteilDlg->E_Kommentar->setText(Description);
+    BauteilDlg->BezeichnungChanged = false;
+}
+
+void TBauteil::ApplyPartDlg()
+{
+    if (!BauteilDlg || !DesignatorLabel || !ValueLabel)
+        return;
+    DesignatorLabel->Text = BauteilDlg->E_Bezeichnung->text().left(TText::MaxLength);
+    if (DesignatorLabel->IsAutoNumbered() && BauteilDlg->BezeichnungChanged) {
+        DesignatorLabel->ShownText = QStringLiteral("@###");
+        SendToMain(UM_NUMBERPLACEHOLDERS);
+        BauteilDlg->BezeichnungChanged = false;
+    }
+    ValueLabel->Text = BauteilDlg->E_Wert->text().left(TText::MaxLength);
+    Description = BauteilDlg->E_Kommentar->text().left(TText::MaxLength);
+    // Each label keeps its place and takes the size of what it shows.
+    for (TText* label : {DesignatorLabel.data(), ValueLabel.data()}) {
+        const QString shown = label->IsAutoNumbered() ? label->ShownText : label->Text;
+        const TPoint size = label->MeasureText(shown);
+        label->SetBounds(label->Left(), label->Top(), size.X, size.Y);
+        label->Repaint();
+    }
+}
+
+void TBauteil::PrepareEditor()
+{
+    if (!BEdit)
+        return;
+    WorkBitmap = SymbolToBitmap(Symbol);
+    const int W = WorkBitmap->Width(), H = WorkBitmap->Height();
+    BEdit->Bitmap = std::make_unique<TBitmap>(BEditView::BitmapSize, BEditView::BitmapSize, true);
+    EditorOrigin.X = ToInt16(((BEditView::BitmapSize - W) / 2 + 4) / 4 * 4);
+    EditorOrigin.Y = ToInt16(((BEditView::BitmapSize - H) / 2 + 4) / 4 * 4);
+    if (!WorkBitmap->Empty())
+        BEdit->Bitmap->Canvas()->Draw(EditorOrigin.X - 4, EditorOrigin.Y - 4, *WorkBitmap);
+    if (DesignatorLabel) {
+        BEdit->Text1Label->SetText(QStringLiteral("Text1"));
+        DesignatorOffset = {ToInt16(DesignatorLabel->Left() - Left()), ToInt16(DesignatorLabel->Top() - Top())};
+        BEdit->Text1Pos = {ToInt16(EditorOrigin.X + DesignatorOffset.X), ToInt16(EditorOrigin.Y + DesignatorOffset.Y)};
+        BEdit->PositionTextLabels();
+    }
+    if (ValueLabel) {
+        BEdit->Text2Label->SetText(QStringLiteral("Text2"));
+        ValueOffset = {ToInt16(ValueLabel->Left() - Left()), ToInt16(ValueLabel->Top() - Top())};
+        BEdit->Text2Pos = {ToInt16(EditorOrigin.X + ValueOffset.X), ToInt16(EditorOrigin.Y + ValueOffset.Y)};
+        BEdit->PositionTextLabels();
+    }
+    WorkBitmap.reset();
+    WorkBitmapValid = false;
+}
+
+void TBauteil::TakeFromEditor()
+{
+    if (!BEdit || !BEdit->Bitmap)
+        return;
+    WorkBitmap = std::make_unique<TBitmap>(*BEdit->Bitmap);
+    WorkBitmap->SetMonochrome(true);
+    WorkBitmapValid = true;
+    const TPoint C = TrimSymbol(*WorkBitmap);
+    // The drawing stays where it was on the plan: when its first black
+    // column or row moved to another 4-pixel cell, the part moves with it,
+    // and the label places are measured from the new corner.
+    const QPoint old(EditorOrigin.X - 4, EditorOrigin.Y - 4);
+    const QPoint shift(C.X - old.x(), C.Y - old.y());
+    const QPoint corner(C.X + 4, C.Y + 4);
+    DesignatorOffset = {ToInt16(BEdit->Text1Pos.X - corner.x()), ToInt16(BEdit->Text1Pos.Y - corner.y())};
+    ValueOffset = {ToInt16(BEdit->Text2Pos.X - corner.x()), ToInt16(BEdit->Text2Pos.Y - corner.y())};
+    SetBounds(Left() + shift.x(), Top() + shift.y(), WorkBitmap->Width(), WorkBitmap->Height());
+    if (DesignatorLabel)
+        DesignatorLabel->SetBounds(Left() + DesignatorOffset.X, Top() + DesignatorOffset.Y, DesignatorLabel->Width(),
+                                   DesignatorLabel->Height());
+    if (ValueLabel)
+        ValueLabel->SetBounds(Left() + ValueOffset.X, Top() + ValueOffset.Y, ValueLabel->Width(), ValueLabel->Height());
+    Symbol = MakeSymbolHandle(*WorkBitmap);
+    WorkBitmap.reset();
+    WorkBitmapValid = false;
+    Repaint();
 }
 
 void TBauteil::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

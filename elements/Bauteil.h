@@ -98,6 +98,17 @@ public:
     // The symbol's device bits; empty without a symbol.
     QByteArray SymbolBits() const;
 
+    // --- properties and the symbol editor -------------------------------------
+    // The part dialog shows the designator template, value and description.
+    void FillPartDlg();
+    // Takes the part dialog's fields; a changed numbering template is
+    // numbered anew through the main window.
+    void ApplyPartDlg();
+    // Puts the symbol and the label places into the open symbol editor.
+    void PrepareEditor();
+    // Takes the edited symbol and label places back after the editor's OK.
+    void TakeFromEditor();
+
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

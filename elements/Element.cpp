@@ -70,9 +70,12 @@ void TElement::PopUpAsEditTarget()
     if (!menu)
         return;
     const QPoint at = QCursor::pos();
-    QTimer::singleShot(0, menu, [menu, at] {
-        if (menu)
-            menu->exec(at);
+    QPointer<TElement> self(this);
+    QTimer::singleShot(0, menu, [menu, at, self] {
+        // A menu closed without a choice must not leave this element the
+        // target of the next dialog of its kind.
+        if (menu && !menu->exec(at) && self)
+            self->EditTarget = false;
     });
 }
 

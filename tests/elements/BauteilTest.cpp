@@ -273,7 +273,8 @@ TEST_F(PartTest, RightPressPopsUpTheMenuAfterTheHandler)
     rightClick(part);
     EXPECT_EQ(main.log, (Log{"DESELECTALL"}));
     EXPECT_TRUE(part->GetMarked());
-    EXPECT_TRUE(part->EditTarget);
+    // Closed without a choice, the menu leaves no edit target behind.
+    EXPECT_FALSE(part->EditTarget);
     EXPECT_EQ(shownCount, 1); // once: not again on the release
 
     // Marked already: no unmarking. Hidden (carried by the move image) or in

@@ -357,7 +357,8 @@ TEST_F(LineTest, RightPressOnHiddenOrMarkedLine)
     kinds::settle();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(main.log.empty()); // a marked line keeps the others marked
-    EXPECT_TRUE(l->EditTarget);
+    // The menu was closed without a choice: the line is no edit target.
+    EXPECT_FALSE(l->EditTarget);
 }
 
 class LineDialogTest : public LineTest {
