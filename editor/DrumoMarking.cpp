@@ -1,4 +1,3 @@
-#include <QLabel>
 #include <QScrollBar>
 
 #include "editor/Drumo.h"
@@ -30,45 +29,13 @@ QRect asExtents(const TRect& r)
     return e;
 }
 
-void showProgress(QLabel* Statusline, const QString& Text)
-{
-    Statusline->setText(Text);
-    Statusline->repaint();
-}
-
-// The library's own copy of a part is not on main yet; until it is, the
-// drop copies what the part's record would carry.
+// The library's cloning of a part is not on main yet; until it is, the
+// drop takes the same road, through the part's record.
 TBauteil* cloneForDrop(TForm1* f, TBauteil* source)
 {
-    auto* b = new TBauteil(f);
-    b->SetParent(f->ZeichenEbene);
-    b->HoverEnabled = f->SensitiveMaus->isChecked();
-    b->PopupMenu = f->BauteilPopup;
-    if (source->Symbol)
-        b->Symbol = b->MakeSymbolHandle(*source->Symbol);
-    b->SetBounds(source->Left(), source->Top(), source->Width(), source->Height());
-    b->Origin = source->Origin;
-    b->Group = source->Group;
-    b->IsLibraryItem = source->IsLibraryItem;
-    b->DesignatorOffset = source->DesignatorOffset;
-    b->ValueOffset = source->ValueOffset;
-    b->Description = source->Description;
-    const std::pair<TText*, TText*> labels[] = {{b->DesignatorLabel, source->DesignatorLabel},
-                                                {b->ValueLabel, source->ValueLabel}};
-    for (auto [to, from] : labels) {
-        if (!to || !from)
-            continue;
-        to->SetParent(f->ZeichenEbene);
-        to->HoverEnabled = b->HoverEnabled;
-        to->PopupMenu = f->TextPopup;
-        to->AssignFont(&from->Font);
-        to->Group = from->Group;
-        to->SetText(from->Text);
-        if (to->IsAutoNumbered())
-            to->SetShownText(from->ShownText);
-        to->SetBounds(from->Left(), from->Top(), to->Width(), to->Height());
-    }
-    return b;
+    TBauteilRecordV3 R;
+    source->SaveToRecordV3(R);
+    return f->CreateBauteilV3(R, source->Symbol ? source->Symbol->GetBitmapBits() : QByteArray());
 }
 
 } // namespace
@@ -81,13 +48,13 @@ void TForm1::UMDeselectAll(TMessage&)
 
 void TForm1::UMCalcSelRect(TMessage&)
 {
-    showProgress(Statusline, "Berechne Abmessung...");
+    ShowStatus("Berechne Abmessung...");
     TRect united;
     for (TElement* e : PlanElements())
         if (e->GetMarked())
             united = UnionRectOf(united, Bounds(e->Left(), e->Top(), e->Width(), e->Height()));
     Extents = asExtents(united);
-    showProgress(Statusline, "Fertig.");
+    ShowStatus("Fertig.");
 }
 
 void TForm1::SelectInRect(int X1, int Y1, int X2, int Y2)
@@ -103,7 +70,7 @@ void TForm1::SelectInRect(int X1, int Y1, int X2, int Y2)
 
 void TForm1::BuildMoveBitmap()
 {
-    showProgress(Statusline, "Erstelle temporäre Bitmap...");
+    ShowStatus("Erstelle temporäre Bitmap...");
     const TRect e = extentsOf(Extents);
     TempBitmap.reset();
     TempBitmap = std::make_shared<TBitmap>(e.Width(), e.Height(), true);
@@ -130,7 +97,7 @@ void TForm1::BuildMoveBitmap()
             p->PrintTo(c, offset);
     TempBitmap->Canvas()->Brush.Color = clWhite;
     TempBitmap->SetMonochrome(true);
-    showProgress(Statusline, "Fertig.");
+    ShowStatus("Fertig.");
 }
 
 void TForm1::UMMoveObjects(TMessage& Msg)
@@ -140,14 +107,14 @@ void TForm1::UMMoveObjects(TMessage& Msg)
     if (MoveBox->isHidden()) {
         SetScreenCursor(crHourGlass);
         BuildMoveBitmap();
-        showProgress(Statusline, "Bereite Verschieben vor...");
+        ShowStatus("Bereite Verschieben vor...");
         for (TElement* el : PlanElements())
             if (el->GetMarked())
                 el->SetHidden(true);
         MoveBox->SetBounds(e.Left, e.Top, e.Width(), e.Height());
         MoveBox->show();
         SetScreenCursor(crDefault);
-        showProgress(Statusline, "Fertig...");
+        ShowStatus("Fertig...");
         DrumoPaintBox->AutoPopup = false;
     }
     const TPoint m = ClampedMove(e, Point(MoveBox->Left(), MoveBox->Top()), d.dx, d.dy);
@@ -181,7 +148,7 @@ void TForm1::UMDropObjects(TMessage&)
 {
     if (MoveBox->isHidden())
         return;
-    showProgress(Statusline, "Setze neue Objektpositionen...");
+    ShowStatus("Setze neue Objektpositionen...");
     SetScreenCursor(crHourGlass);
     const int dx = MoveBox->Left() - Extents.left();
     const int dy = MoveBox->Top() - Extents.top();
@@ -198,7 +165,7 @@ void TForm1::UMDropObjects(TMessage&)
         e->SetHidden(false);
     }
     SetScreenCursor(crDefault);
-    showProgress(Statusline, "Fertig...");
+    ShowStatus("Fertig...");
     DrumoPaintBox->AutoPopup = true;
 }
 
