@@ -383,6 +383,7 @@ TEST_F(LibraryDrop, DropPlacesANumberedCloneUnderItsImage)
     EXPECT_EQ(form->MoveBox->geometry(), QRect(100, 60, 12, 8));
     EXPECT_FALSE(form->MoveBox->Enabled());
     EXPECT_FALSE(t->Enabled());
+    EXPECT_FALSE(form->BTScrollBox->property("drumoAutoPopup").toBool()); // no library popup meanwhile
     EXPECT_EQ(libPart->WorkBitmap, nullptr);
     EXPECT_FALSE(libPart->WorkBitmapValid);
     const QImage img = grabSurface(QRect(0, 0, 200, 200));
@@ -409,6 +410,7 @@ TEST_F(LibraryDrop, DropPlacesANumberedCloneUnderItsImage)
     EXPECT_TRUE(form->MoveBox->isHidden());
     EXPECT_TRUE(form->MoveBox->Enabled());
     EXPECT_TRUE(t->Enabled() && b->Enabled()); // the drag's end enables again
+    EXPECT_TRUE(form->BTScrollBox->property("drumoAutoPopup").toBool());
     // The library part is untouched.
     EXPECT_EQ(libPart->DesignatorLabel->ShownText, "@###");
     EXPECT_TRUE(libPart->IsLibraryItem);
