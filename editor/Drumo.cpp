@@ -26,6 +26,7 @@
 #include "platform/Buttons.h"
 #include "platform/Controls.h"
 #include "platform/Dirs.h"
+#include "platform/DragDrop.h"
 #include "platform/IniFile.h"
 
 TForm1* Form1 = nullptr;
@@ -181,6 +182,10 @@ void TForm1::createControls()
     DrumoPaintBox->OnMouseUp = [this](TPaintBox*, TMouseButton b, TShiftState s, int x, int y) {
         DrumoPaintBoxMouseUp(b, s, x, y);
     };
+    SetOnDragOver(DrumoPaintBox, [this](QWidget* s, QWidget* src, int x, int y, TDragState, bool& accept) {
+        DrumoPaintBoxDragOver(s, src, x, y, accept);
+    });
+    SetOnDragDrop(DrumoPaintBox, [this](QWidget* s, QWidget* src, int x, int y) { DrumoPaintBoxDragDrop(s, src, x, y); });
 
     Figures = new FigureLayer(ZeichenEbene);
 

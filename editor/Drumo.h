@@ -216,10 +216,21 @@ public:
     void SB_GruppierenClick();
     void SB_GruppeAufloesenClick();
     void SB_AutoNumClick();
+    // The template's next designator among the schematic's parts.
+    QString NextDesignator(const QString& Template);
+    // The marked elements form a new group under the lowest free number.
+    void GroupMarked();
+    // The marked elements leave their groups and are unmarked.
+    void UngroupMarked();
 
     // --- marking and moving --------------------------------------------------
     void MoveBoxPaint();
     void SelectInRect(int X1, int Y1, int X2, int Y2);
+    // TempBitmap := the marked elements in black on white, Extents' size.
+    void BuildMoveBitmap();
+    // A library part dragged over and dropped on DrumoPaintBox (its coordinates).
+    void DrumoPaintBoxDragOver(QWidget* Sender, QWidget* Source, int X, int Y, bool& Accept);
+    void DrumoPaintBoxDragDrop(QWidget* Sender, QWidget* Source, int X, int Y);
 
     // --- element commands ----------------------------------------------------
     void RotierenClick();

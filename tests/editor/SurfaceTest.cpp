@@ -239,6 +239,9 @@ TEST_F(Surface, RubberRectangleOverAnElementErasesWithoutTrace)
     EXPECT_EQ(QColor(during.pixel(40, 40)), QColor(Qt::black));
     release(80, 80);
     EXPECT_FALSE(form->RubberDrawn);
+    // The band took the dot; unmarked again it must look as before.
+    EXPECT_TRUE(d->GetMarked());
+    d->SetMarked(false);
     EXPECT_EQ(grabSurface(area), before);
 }
 

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "editor/Drumo.h"
+#include "editor/Program.h"
+#include "elements/Bauteil.h"
+#include "elements/Line.h"
+#include "elements/Punkt.h"
+#include "elements/Text.h"
+#include "platform/Bitmap.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+
+namespace editortest {
+
+// A shown main window with a scripted answerer and helpers that put
+// elements on the schematic the way the editor does.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetModalAnswerer([this](const ModalRequest& r) { return answer(r); });
+        ClearModalLog();
+        form.reset(CreateForms({}));
+        form->resize(900, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override
+    {
+        FreeForms(form.release());
+        SetKeyStateOverride(nullptr);
+        SetModalAnswerer(nullptr);
+    }
+
+    std::function<ModalAnswer(const ModalRequest&)> answer = [](const ModalRequest&) {
+        return ModalAnswer{IDCANCEL, {}};
+    };
+
+    // A w x h symbol, black inside a one-pixel white rim.
+    static TBitmap blockSymbol(int w, int h)
+    {
+        TBitmap b(w, h, true);
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x)
+                b.SetPixel(x, y, clBlack);
+        return b;
+    }
+
+    // A part with its labels, on the given panel (the schematic's unless
+    // told otherwise), in no list.
+    TBauteil* makePart(QPoint at, const QString& designator, const QString& value, QWidget* panel = nullptr)
+    {
+        if (!panel)
+            panel = form->ZeichenEbene;
+        auto* p = new TBauteil(form.get());
+        p->SetParent(panel);
+        p->Symbol = p->MakeSymbolHandle(blockSymbol(12, 8));
+        p->SetBounds(0, 0, 12, 8);
+        p->PopupMenu = form->BauteilPopup;
+        for (TText* l : {p->DesignatorLabel.data(), p->ValueLabel.data()})
+            l->SetParent(panel);
+        p->DesignatorLabel->SetText(designator);
+        p->ValueLabel->SetText(value);
+        p->MoveTo(at);
+        return p;
+    }
+    // A part on the schematic, in the lists; a template shows `shown`.
+    TBauteil* addPart(QPoint at, const QString& designator = "R1", const QString& value = "1k",
+                      const QString& shown = QString())
+    {
+        TBauteil* p = makePart(at, designator, value);
+        if (p->DesignatorLabel->IsAutoNumbered())
+            p->DesignatorLabel->SetShownText(shown);
+        form->BauteilList.Add(p);
+        form->TextList.Add(p->DesignatorLabel);
+        form->TextList.Add(p->ValueLabel);
+        return p;
+    }
+    TText* addText(const QString& s, QPoint at)
+    {
+        TText* t = form->NewText(s, nullptr, at.x(), at.y());
+        form->TextList.Add(t);
+        return t;
+    }
+    TLine* addLine(QPoint a, QPoint b)
+    {
+        TLine* l = form->NewLine(a, b);
+        form->LineList.Add(l);
+        return l;
+    }
+    TPunkt* addDot(QPoint p)
+    {
+        TPunkt* d = form->NewPunkt(p);
+        form->PunktList.Add(d);
+        return d;
+    }
+
+    // Mouse events as the window system delivers them.
+    static void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
+                     Qt::KeyboardModifiers mods = {})
+    {
+        QMouseEvent e(type, p, w->mapToGlobal(p), b, held, mods);
+        QApplication::sendEvent(w, &e);
+    }
+    static void press(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = {})
+    {
+        send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+    }
+    static void drag(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = {})
+    {
+        send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, mods);
+    }
+    static void release(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = {})
+    {
+        send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    static void click(QWidget* w, QPoint p = {1, 1}, Qt::KeyboardModifiers mods = {})
+    {
+        press(w, p, mods);
+        release(w, p, mods);
+    }
+
+    // The schematic's panel as the screen shows it, 0xRRGGBB per pixel.
+    QImage grabSurface(const QRect& r)
+    {
+        QApplication::processEvents();
+        return form->ZeichenEbene->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static QRgb rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+    // A pixel of the schematic as the window's backing store holds it: what
+    // was painted, not what a fresh paint would give.
+    QRgb onScreen(QPoint surfacePoint)
+    {
+        QApplication::processEvents();
+        const QPoint w = form->ZeichenEbene->mapTo(form.get(), surfacePoint);
+        const QImage img = form->screen()->grabWindow(form->winId(), w.x(), w.y(), 1, 1).toImage();
+        return img.isNull() ? 0xDEADu : rgb(img.convertToFormat(QImage::Format_RGB32), 0, 0);
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace editortest
