@@ -22,13 +22,16 @@ void TMaskEdit::SetEditMask(const QString& mask)
         case '>':
         case '<':
             continue;
-        case '0': qt = '9'; break; // Qt's digit letters are the other way round
+        // Qt's optional kinds: Qt would move a character given for an
+        // empty required position to a later one; the original leaves
+        // required positions to its own check on leaving the field.
+        case '0':
         case '9': qt = '0'; break;
-        case 'L': qt = 'A'; break;
+        case 'L':
         case 'l': qt = 'a'; break;
-        case 'A': qt = 'N'; break;
+        case 'A':
         case 'a': qt = 'n'; break;
-        case 'C': qt = 'X'; break;
+        case 'C':
         case 'c': qt = 'x'; break;
         case '/': literal = '.'; break;
         case ':': literal = ':'; break;
