@@ -1,7 +1,5 @@
 #include "output/BitmapExport.h"
 
-#include <QLabel>
-
 #include "editor/Drumo.h"
 #include "elements/Bauteil.h"
 #include "elements/Line.h"
@@ -33,12 +31,6 @@ void TForm1::CalcAllExtents()
 
 namespace {
 
-void status(QLabel* line, const QString& text)
-{
-    line->setText(text);
-    line->repaint();
-}
-
 // Gives the borrowed save dialog back as the schematic's commands expect
 // it, whatever way the export ends.
 struct SaveDialogLoan {
@@ -62,7 +54,7 @@ void TForm1::BitmapExport1Click()
 {
     {
         Hourglass busy;
-        status(Statusline, QStringLiteral("Erstelle Bitmap..."));
+        ShowStatus(QStringLiteral("Erstelle Bitmap..."));
         CalcAllExtents();
         // From the origin, so the margin above and left of the elements stays.
         TempBitmap.reset();
@@ -82,7 +74,7 @@ void TForm1::BitmapExport1Click()
             p->PrintTo(c, origin);
         TempBitmap->SetMonochrome(true);
     }
-    status(Statusline, QStringLiteral("Fertig."));
+    ShowStatus(QStringLiteral("Fertig."));
 
     if (TempBitmap->Empty()) {
         MessageBox(this, QStringLiteral("Der Schaltplan enthält keine Elemente; es wird keine Bitmap gespeichert."),

@@ -12,7 +12,8 @@ QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& capt
 {
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(name);
-    c->setGeometry(16, y, 241, 17);
+    // Wide enough for the captions in the substitute of the original screen font.
+    c->setGeometry(10, y, 257, 17);
     return c;
 }
 
