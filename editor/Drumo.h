@@ -268,6 +268,10 @@ public:
     void BitmapExport1Click();
     void SB_UserInfoClick();
     void SB_SListClick();
+    // Replaces the parts-list window's lines by a new list of the plan's parts.
+    void BuildPartsList();
+    // Extents := the bounds of all elements of the plan.
+    void CalcAllExtents();
 
     // --- message handlers ------------------------------------------------------
     void UMDeselectAll(TMessage& Msg);

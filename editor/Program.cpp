@@ -5,6 +5,9 @@
 #include "editor/InfoBox.h"
 #include "editor/LineDlg.h"
 #include "editor/Text_Dlg.h"
+#include "output/Info_dlg.h"
+#include "output/SL_Dlg.h"
+#include "output/SList.h"
 
 TForm1* CreateForms(const QStringList& commandLine)
 {
@@ -12,6 +15,9 @@ TForm1* CreateForms(const QStringList& commandLine)
     form->CommandLine = commandLine;
     BauteilDlg = new TBauteilDlg(form);
     TextDlg = new TTextDlg(form);
+    UserInfoDlg = new TUserInfoDlg(form);
+    StList = new TStList(form);
+    SListDlg = new TSListDlg(form);
     AboutBox = new TAboutBox(form);
     Line_Dlg = new TLine_Dlg(form);
     return form;
@@ -22,6 +28,9 @@ void FreeForms(TForm1* form)
     delete form; // owns the dialogs
     BauteilDlg = nullptr;
     TextDlg = nullptr;
+    UserInfoDlg = nullptr;
+    StList = nullptr;
+    SListDlg = nullptr;
     AboutBox = nullptr;
     Line_Dlg = nullptr;
 }
