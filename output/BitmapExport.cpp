@@ -1,5 +1,7 @@
 #include "output/BitmapExport.h"
 
+#include "editor/MarkingGeometry.h"
+
 #include "editor/Drumo.h"
 #include "elements/Bauteil.h"
 #include "elements/Line.h"
@@ -11,21 +13,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 
-TRect UnionRect(const TRect& A, const TRect& B)
-{
-    if (B.IsEmpty())
-        return A.IsEmpty() ? TRect{} : A;
-    if (A.IsEmpty())
-        return B;
-    return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-            std::max(A.Bottom, B.Bottom)};
-}
-
 void TForm1::CalcAllExtents()
 {
     TRect r;
     for (TElement* e : PlanElements())
-        r = UnionRect(r, Bounds(e->Left(), e->Top(), e->Width(), e->Height()));
+        r = UnionRectOf(r, Bounds(e->Left(), e->Top(), e->Width(), e->Height()));
     Extents.setCoords(ToInt16(r.Left), ToInt16(r.Top), ToInt16(r.Right), ToInt16(r.Bottom));
 }
 

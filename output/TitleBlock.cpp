@@ -48,23 +48,6 @@ QVector<TitleBlockElement> TitleBlockLayout(QPoint Origin, const QString& Author
     return out;
 }
 
-namespace {
-
-// The lowest group number no element of the plan uses goes to every marked
-// element; the marking subsystem's GroupMarked takes its place once it is there.
-void groupMarked(TForm1& f)
-{
-    const QList<TElement*> all = f.PlanElements();
-    int16_t G = 1;
-    while (std::any_of(all.begin(), all.end(), [G](TElement* e) { return e->Group == G; }))
-        ++G;
-    for (TElement* e : all)
-        if (e->GetMarked())
-            e->Group = G;
-}
-
-} // namespace
-
 void TForm1::SB_UserInfoClick()
 {
     TUserInfoDlg* d = UserInfoDlg;
@@ -114,7 +97,7 @@ void TForm1::SB_UserInfoClick()
         made->SetEnabled(enabled);
         made->SetMarked(true);
     }
-    groupMarked(*this);
+    GroupMarked();
     DefLineStyle = savedStyle;
     DefLineWidth = savedWidth;
 }

@@ -9,6 +9,7 @@
 #include "elements/Line.h"
 #include "elements/Punkt.h"
 #include "elements/Text.h"
+#include "editor/MarkingGeometry.h"
 #include "output/BitmapExport.h"
 #include "platform/Bitmap.h"
 #include "platform/BmpFile.h"
@@ -30,7 +31,7 @@ TEST(BitmapExportExtents, UnionFollowsTheWindowsRule)
         {{7, 7, 7, 9}, {1, 1, 1, 1}, {0, 0, 0, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UnionRect(c.a, c.b), c.u);
+        EXPECT_EQ(UnionRectOf(c.a, c.b), c.u);
 }
 
 uint32_t le32(const QByteArray& d, int at)
