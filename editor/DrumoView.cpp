@@ -106,12 +106,11 @@ void TForm1::UMLoadGridOptions(TMessage&)
 {
     if (!RasterDlg || !IniFile)
         return;
-    RasterDlg->RB_Punkte->setChecked(IniFile->ReadBool("Optionen", "Rasterpunkte", true));
-    if (!RasterDlg->RB_Punkte->isChecked())
-        RasterDlg->RB_Linien->setChecked(true);
-    RasterDlg->RB_Leicht->setChecked(IniFile->ReadBool("Optionen", "Rasterkontrast", true));
-    if (!RasterDlg->RB_Leicht->isChecked())
-        RasterDlg->RB_Stark->setChecked(true);
+    // Exclusive buttons are cleared by selecting their partner.
+    (IniFile->ReadBool("Optionen", "Rasterpunkte", true) ? RasterDlg->RB_Punkte : RasterDlg->RB_Linien)
+        ->setChecked(true);
+    (IniFile->ReadBool("Optionen", "Rasterkontrast", true) ? RasterDlg->RB_Leicht : RasterDlg->RB_Stark)
+        ->setChecked(true);
     switch (IniFile->ReadInteger("Optionen", "Rasterfang", 4)) {
     case 1: RasterDlg->RB_1->setChecked(true); break;
     case 2: RasterDlg->RB_2->setChecked(true); break;

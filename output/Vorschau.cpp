@@ -121,6 +121,8 @@ TPreview::TPreview(QWidget* parent) : QDialog(parent)
     SeiteBox->setObjectName("SeiteBox");
     SeiteBox->raise();
 
+    PrinterSetupDialog1.Title = "Druckereinrichtung";
+
     connect(RB_Ganz, &QRadioButton::clicked, this, [this] { RunGuarded([this] { RB_SkalierungClick(); }); });
     connect(RB_Frei, &QRadioButton::clicked, this, [this] { RunGuarded([this] { RB_SkalierungClick(); }); });
     connect(Prozent, &QScrollBar::valueChanged, this, [this] { RunGuarded([this] { ProzentChange(); }); });
