@@ -4,7 +4,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include "platform/Dirs.h"
 #include "platform/Printer.h"
 #include "support/TestEnv.h"
+#include "support/ScrollBarParts.h"
 
 namespace {
 
@@ -82,21 +82,7 @@ protected:
     {
         QTest::mouseClick(Preview->Drucken, Qt::LeftButton);
     }
-    QRect part(QScrollBar* bar, QStyle::SubControl sc) const
-    {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = Qt::Horizontal;
-        opt.state |= QStyle::State_Horizontal;
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, bar);
-    }
+    static QRect part(QScrollBar* bar, QStyle::SubControl sc) { return testenv::ScrollBarPart(bar, sc); }
     TPunkt* dot(int x, int y)
     {
         TPunkt* p = form->NewPunkt({x, y});
