@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -31,6 +33,19 @@ static int selectedFang()
     return f;
 }
 
+// The part of a widget's canvas that the running paint may change, in the
+// widget's pixels; null when the painter does not say.
+static QRect paintArea(TCanvas* C)
+{
+    QPainter* p = C->Painter();
+    if (!p || !p->paintEngine())
+        return {};
+    const QRegion clip = p->paintEngine()->systemClip();
+    if (clip.isEmpty())
+        return {};
+    return p->deviceTransform().inverted().mapRect(clip.boundingRect());
+}
+
 void TForm1::DrumoPaintBoxPaint()
 {
     if (SB_Raster->Down())
@@ -47,10 +62,13 @@ void TForm1::PaintGrid()
     const bool light = RasterDlg && RasterDlg->RB_Leicht->isChecked();
     C->SetTextColor(light ? clSilver : clGray);
     C->SetBkColor(clWhite);
-    // Only the visible area, one block transfer per tile.
+    // Only the visible area, one block transfer per tile; tiles outside the
+    // area being repainted would be clipped away, so they are not copied.
+    const QRect update = paintArea(C);
     for (const TPoint& p : GridTileOrigins(DrumoBox->HorzScrollBar().Position(), DrumoBox->VertScrollBar().Position(),
                                            DrumoBox->ClientWidth(), DrumoBox->ClientHeight()))
-        C->BitBlt(p.X, p.Y, 32, 32, *GridTile, 0, 0, SRCCOPY);
+        if (update.isNull() || update.intersects(QRect(p.X, p.Y, 32, 32)))
+            C->BitBlt(p.X, p.Y, 32, 32, *GridTile, 0, 0, SRCCOPY);
 }
 
 void TForm1::PaintPrintArea()

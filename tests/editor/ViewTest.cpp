@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -161,6 +162,24 @@ TEST_F(View, GridStaysAnchoredToTheSurfaceWhenTheViewScrolls)
     EXPECT_EQ(img.pixel(28, 0), Silver);
     EXPECT_EQ(img.pixel(0, 0), White);
     EXPECT_EQ(img.pixel(16, 0), White);
+}
+
+TEST_F(View, APartialRepaintRedrawsTheGridInItsArea)
+{
+    create("[Optionen]\r\nRaster=1\r\n"); // dots every 16 pixels
+    form->DrumoPaintBox->repaint();
+    RasterDlg->RB_Linien->setChecked(true);
+    form->BuildGridTile();
+    form->DrumoPaintBox->repaint(100, 100, 20, 20);
+    // What the window shows now, without painting it again.
+    const QImage shown = form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint o = form->DrumoPaintBox->mapTo(form.get(), QPoint(0, 0));
+    auto at = [&](int x, int y) { return shown.pixel(o + QPoint(x, y)); };
+    EXPECT_EQ(at(112, 105), Silver); // the new lines inside the area
+    EXPECT_EQ(at(105, 112), Silver);
+    EXPECT_EQ(at(105, 105), White);
+    EXPECT_EQ(at(208, 105), White); // the old dots outside it
+    EXPECT_EQ(at(208, 208), Silver);
 }
 
 TEST_F(View, ToolButtonsToggleGridAndFrame)
