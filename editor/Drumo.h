@@ -243,6 +243,9 @@ public:
 
     // --- view ----------------------------------------------------------------
     void DrumoPaintBoxPaint();
+    void PaintGrid();
+    void PaintPrintArea();
+    void BuildGridTile();
     void DrumoBoxScroll(uint16_t Code, bool Horz);
     void SB_RasterClick();
     void Raster1Click();

@@ -1,6 +1,7 @@
 #include "editor/Program.h"
 
 #include "editor/Bt_dlg.h"
+#include "editor/D_Raster.h"
 #include "editor/Drumo.h"
 #include "editor/InfoBox.h"
 #include "editor/LineDlg.h"
@@ -8,6 +9,7 @@
 #include "output/Info_dlg.h"
 #include "output/SL_Dlg.h"
 #include "output/SList.h"
+#include "output/Vorschau.h"
 
 TForm1* CreateForms(const QStringList& commandLine)
 {
@@ -18,6 +20,8 @@ TForm1* CreateForms(const QStringList& commandLine)
     UserInfoDlg = new TUserInfoDlg(form);
     StList = new TStList(form);
     SListDlg = new TSListDlg(form);
+    Preview = new TPreview(form);
+    RasterDlg = new TRasterDlg(form);
     AboutBox = new TAboutBox(form);
     Line_Dlg = new TLine_Dlg(form);
     return form;
@@ -31,6 +35,8 @@ void FreeForms(TForm1* form)
     UserInfoDlg = nullptr;
     StList = nullptr;
     SListDlg = nullptr;
+    Preview = nullptr;
+    RasterDlg = nullptr;
     AboutBox = nullptr;
     Line_Dlg = nullptr;
 }

@@ -7,13 +7,15 @@
 
 bool TPrintDialog::Execute(QWidget* parent)
 {
+    const QString caption = Title.isEmpty() ? QStringLiteral("Drucken") : Title;
     if (HasModalAnswerer())
-        return AskModalAnswerer({ModalRequest::Print, Printer().PrinterName(), QStringLiteral("Drucken"), 0, nullptr})
-                   .result == IDOK;
+        return AskModalAnswerer({ModalRequest::Print, Printer().PrinterName(), caption, 0, nullptr}).result == IDOK;
     QPrinter* printer = Printer().QtPrinter();
     if (!printer)
         return true; // pages in memory: nothing to choose
     QPrintDialog dlg(printer, parent);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (!Title.isEmpty())
+        dlg.setWindowTitle(Title);
     return dlg.exec() == QDialog::Accepted;
 }

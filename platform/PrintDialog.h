@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 // The common print dialog: the choice of printer (or fax driver) for the
 // program's printer object. Execute is false when the user cancels. Qt's
 // dialog is shown in German; a test's answerer sees ModalRequest::Print
-// (text: the printer's name) and answers IDOK or IDCANCEL.
+// (text: the printer's name, caption: the title) and answers IDOK or IDCANCEL.
 class TPrintDialog {
 public:
+    // The window title; empty gives "Drucken" (a setup dialog names itself).
+    QString Title;
     bool Execute(QWidget* parent);
 };

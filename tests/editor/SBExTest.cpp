@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "editor/SBEx.h"
 #include "elements/Element.h"
 #include "platform/Messages.h"
+#include "support/ScrollBarParts.h"
 
 namespace {
 
@@ -52,23 +52,7 @@ protected:
 
     QScrollBar* vbar() const { return box->verticalScrollBar(); }
 
-    QRect part(QScrollBar* bar, QStyle::SubControl sc) const
-    {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = bar->orientation();
-        if (bar->orientation() == Qt::Horizontal)
-            opt.state |= QStyle::State_Horizontal;
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, bar);
-    }
-
+    static QRect part(QScrollBar* bar, QStyle::SubControl sc) { return testenv::ScrollBarPart(bar, sc); }
     QWidget top;
     TScrollBoxEx* box = nullptr;
     QWidget* panel = nullptr;

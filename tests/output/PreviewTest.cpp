@@ -1,0 +1,320 @@
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "editor/Drumo.h"
+#include "editor/Program.h"
+#include "elements/Line.h"
+#include "elements/Punkt.h"
+#include "output/Vorschau.h"
+#include "platform/Buttons.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Dirs.h"
+#include "platform/Printer.h"
+#include "support/TestEnv.h"
+#include "support/ScrollBarParts.h"
+
+namespace {
+
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb White = qRgb(255, 255, 255);
+const QRgb PageYellow = qRgb(255, 255, 128);
+
+// The bounds of the black pixels of an image (null when there are none).
+QRect blackBounds(const QImage& img, const QRect& within = QRect())
+{
+    const QRect r = within.isNull() ? img.rect() : within;
+    QRect b;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixel(x, y) == Black)
+                b |= QRect(x, y, 1, 1);
+    return b;
+}
+
+const QImage& printedPage()
+{
+    return Printer().Pages().back();
+}
+
+class PreviewWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(WindowsDirectory() + "/DRUMO.INI");
+        SetPrinter(TPrinter::CreateMemory(2400, 3300, 300, 300));
+        SetModalAnswerer([this](const ModalRequest& r) {
+            asked.append(r);
+            return answer(r);
+        });
+        form.reset(CreateForms({}));
+    }
+    void TearDown() override
+    {
+        FreeForms(form.release());
+        SetModalAnswerer(nullptr);
+        SetPrinter(nullptr);
+    }
+    // The preview as Drucken1Click leaves it, shown without a modal loop.
+    void open()
+    {
+        Preview->PreviewOffset = Point(0, 0);
+        Preview->BauteilList = &form->BauteilList;
+        Preview->TextList = &form->TextList;
+        Preview->LineList = &form->LineList;
+        Preview->PunktList = &form->PunktList;
+        Preview->show();
+        QApplication::processEvents();
+    }
+    QImage page()
+    {
+        QApplication::processEvents();
+        return Preview->SeiteBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    void print()
+    {
+        QTest::mouseClick(Preview->Drucken, Qt::LeftButton);
+    }
+    static QRect part(QScrollBar* bar, QStyle::SubControl sc) { return testenv::ScrollBarPart(bar, sc); }
+    TPunkt* dot(int x, int y)
+    {
+        TPunkt* p = form->NewPunkt({x, y});
+        form->PunktList.Add(p);
+        return p;
+    }
+
+    std::function<ModalAnswer(const ModalRequest&)> answer = [](const ModalRequest&) {
+        return ModalAnswer{IDCANCEL, {}};
+    };
+    QList<ModalRequest> asked;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(PreviewWindow, PageIsCentredInTheClientBoxAndFollowsTheWindowsSize)
+{
+    EXPECT_EQ(Preview->windowTitle(), "Druckvorschau");
+    open();
+    ASSERT_EQ(Preview->size(), QSize(552, 353));
+    EXPECT_EQ(Preview->clientbox->geometry(), QRect(6, 6, 405, 341));
+    EXPECT_EQ(Preview->SeiteBox->geometry(), QRect(88, 11, 240, 331));
+    EXPECT_DOUBLE_EQ(Preview->PageScale, 3300.0 / 331.0);
+    Preview->resize(700, 353);
+    QApplication::processEvents();
+    EXPECT_EQ(Preview->SeiteBox->geometry(), QRect(6 + (553 - 240) / 2, 11, 240, 331));
+    // A client box with no room for a page keeps the last layout.
+    Preview->resize(160, 20);
+    QApplication::processEvents();
+    ASSERT_LE(Preview->clientbox->height(), 10);
+    EXPECT_EQ(Preview->SeiteBox->size(), QSize(240, 331));
+    EXPECT_DOUBLE_EQ(Preview->PageScale, 3300.0 / 331.0);
+}
+
+TEST_F(PreviewWindow, EmptyPlanShowsTheFramedPageAndPrintsAnEmptySheet)
+{
+    open();
+    const QImage img = page();
+    for (QPoint p : {QPoint(0, 0), QPoint(239, 0), QPoint(0, 330), QPoint(239, 330), QPoint(120, 0)})
+        EXPECT_EQ(img.pixel(p), Black) << p.x() << "," << p.y();
+    EXPECT_EQ(blackBounds(img, img.rect().adjusted(1, 1, -1, -1)), QRect());
+    EXPECT_EQ(img.pixel(120, 160), PageYellow);
+    // The first paint names the printer in the caption.
+    EXPECT_EQ(Preview->windowTitle(), "Speicher");
+    EXPECT_EQ(Preview->L_Prozent->text(), "100%");
+
+    print();
+    ASSERT_EQ(Printer().Pages().size(), 1u);
+    EXPECT_FALSE(Printer().Printing());
+    EXPECT_EQ(blackBounds(printedPage()), QRect());
+    EXPECT_TRUE(Preview->isVisible()); // the window stays open
+}
+
+TEST_F(PreviewWindow, WholeStepZoomMovesByHundredsAndThumbDropsToAStep)
+{
+    open();
+    QScrollBar* bar = Preview->Prozent;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, part(bar, QStyle::SC_ScrollBarAddLine).center());
+    EXPECT_EQ(bar->value(), 200);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, part(bar, QStyle::SC_ScrollBarAddPage).center());
+    EXPECT_EQ(bar->value(), 600);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, part(bar, QStyle::SC_ScrollBarSubLine).center());
+    EXPECT_EQ(bar->value(), 500);
+    EXPECT_EQ(Preview->L_Prozent->text(), "500%");
+    bar->setSliderDown(true);
+    bar->setSliderPosition(250);
+    bar->setSliderDown(false);
+    EXPECT_EQ(bar->value(), 200);
+}
+
+TEST_F(PreviewWindow, SwitchingToWholeStepsRoundsToTheNearestHalfToEven)
+{
+    open();
+    QScrollBar* bar = Preview->Prozent;
+    for (auto [from, to] : {std::pair{150, 200}, {250, 200}, {350, 400}, {449, 400}}) {
+        QTest::mouseClick(Preview->RB_Frei, Qt::LeftButton, {}, QPoint(5, 8));
+        ASSERT_TRUE(Preview->RB_Frei->isChecked());
+        EXPECT_EQ(bar->singleStep(), 1);
+        EXPECT_EQ(bar->pageStep(), 20);
+        bar->setValue(from);
+        EXPECT_EQ(bar->value(), from); // free mode keeps any value
+        QTest::mouseClick(Preview->RB_Ganz, Qt::LeftButton, {}, QPoint(5, 8));
+        EXPECT_EQ(bar->value(), to) << from;
+        EXPECT_EQ(bar->singleStep(), 100);
+        EXPECT_EQ(bar->pageStep(), 400);
+    }
+    bar->setValue(300);
+    QTest::mouseClick(Preview->RB_Frei, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_EQ(bar->value(), 300);
+}
+
+TEST_F(PreviewWindow, PrintedPageScalesByZoomAndResolution)
+{
+    form->NewPunkt({}); // not in a list: never printed
+    dot(40, 40);        // ellipse (38, 38) - (43, 43) in plan pixels
+    TLine* line = form->NewLine({40, 80}, {140, 80});
+    form->LineList.Add(line);
+    struct Case {
+        int dpiX, dpiY, zoom;
+        QRect dot;
+    } cases[] = {
+        {300, 300, 100, QRect(QPoint(38, 38), QPoint(42, 42))},
+        {600, 300, 100, QRect(QPoint(76, 38), QPoint(85, 42))},
+        {300, 300, 200, QRect(QPoint(76, 76), QPoint(85, 85))},
+    };
+    QRect lineAtOne;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpiX << "x" << c.dpiY << " at " << c.zoom);
+        SetPrinter(TPrinter::CreateMemory(800, 600, c.dpiX, c.dpiY));
+        open();
+        Preview->Prozent->setValue(c.zoom);
+        print();
+        ASSERT_EQ(Printer().Pages().size(), 1u);
+        EXPECT_EQ(blackBounds(printedPage(), QRect(0, 0, 120, 60 * c.zoom / 100)), c.dot);
+        const QRect l = blackBounds(printedPage(), QRect(0, 60 * c.zoom / 100, 800, 600 - 60 * c.zoom / 100));
+        ASSERT_FALSE(l.isNull());
+        if (lineAtOne.isNull()) {
+            lineAtOne = l;
+            continue;
+        }
+        const double sx = double(c.dpiX) / c.dpiY * c.zoom / 100, sy = c.zoom / 100.0;
+        EXPECT_NEAR(l.left(), lineAtOne.left() * sx, 1.0);
+        EXPECT_NEAR(l.width(), lineAtOne.width() * sx, 2.0);
+        EXPECT_NEAR(l.top(), lineAtOne.top() * sy, 1.0);
+        EXPECT_NEAR(l.height(), lineAtOne.height() * sy, 2.0);
+        Preview->hide();
+    }
+}
+
+TEST_F(PreviewWindow, PlanBeyondThePageIsCutOffUntilPanningBringsItOn)
+{
+    SetPrinter(TPrinter::CreateMemory(400, 400, 96, 96));
+    dot(1000, 1000);
+    open();
+    print();
+    EXPECT_EQ(blackBounds(printedPage()), QRect());
+    Preview->PreviewOffset = Point(960, 960);
+    print();
+    EXPECT_EQ(blackBounds(printedPage()), QRect(QPoint(38, 38), QPoint(42, 42)));
+}
+
+TEST_F(PreviewWindow, DraggingWithTheLeftButtonSlidesTheDrawingAlongWithThePointer)
+{
+    open();
+    Preview->Prozent->setValue(200);
+    const double k = Preview->PageScale * 100.0 / 200;
+    QTest::mousePress(Preview->SeiteBox, Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseMove(Preview->SeiteBox, QPoint(50, 50));
+    QTest::mouseRelease(Preview->SeiteBox, Qt::RightButton, {}, QPoint(50, 50));
+    EXPECT_EQ(Preview->PreviewOffset, Point(0, 0));
+
+    QTest::mousePress(Preview->SeiteBox, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(Preview->SeiteBox, QPoint(80, 90));
+    QTest::mouseMove(Preview->SeiteBox, QPoint(60, 120));
+    QTest::mouseRelease(Preview->SeiteBox, Qt::LeftButton, {}, QPoint(60, 120));
+    EXPECT_EQ(Preview->PreviewOffset, Point(int(k * 100) - int(k * 60), int(k * 100) - int(k * 120)));
+    // Not limited: the drawing may leave the page.
+    EXPECT_LT(Preview->PreviewOffset.Y, 0);
+}
+
+TEST_F(PreviewWindow, PagePictureDrawsThePlanShrunkByItsScale)
+{
+    dot(100, 100); // plan ellipse (98, 98) - (103, 103)
+    open();
+    Preview->Prozent->setValue(1000); // 1000 / 996 page pixels per plan pixel
+    const QImage img = page();
+    EXPECT_EQ(img.pixel(100, 100), Black);
+    const QRect b = blackBounds(img, img.rect().adjusted(1, 1, -1, -1));
+    EXPECT_NEAR(b.left(), 98.4, 1.0);
+    EXPECT_NEAR(b.right(), 102.4, 1.5);
+}
+
+TEST_F(PreviewWindow, EachOpeningStartsAtTheOriginWithTheLastZoom)
+{
+    dot(10, 10);
+    int openings = 0;
+    answer = [&](const ModalRequest& r) {
+        if (r.dialog != Preview)
+            return ModalAnswer{IDCANCEL, {}};
+        QTimer::singleShot(0, [&] {
+            ++openings;
+            EXPECT_EQ(Preview->PreviewOffset, Point(0, 0));
+            EXPECT_EQ(Preview->PunktList, &form->PunktList);
+            EXPECT_EQ(Preview->BauteilList, &form->BauteilList);
+            EXPECT_EQ(Preview->TextList, &form->TextList);
+            EXPECT_EQ(Preview->LineList, &form->LineList);
+            if (openings == 1) {
+                Preview->Prozent->setValue(300);
+                Preview->PreviewOffset = Point(50, 60);
+            } else {
+                EXPECT_EQ(Preview->Prozent->value(), 300);
+            }
+            QTest::keyClick(Preview, Qt::Key_Escape);
+        });
+        return ModalAnswer{r.dialog->exec(), {}};
+    };
+    form->Drucken1Click();
+    EXPECT_FALSE(Preview->isVisible());
+    form->Drucken1Click();
+    EXPECT_EQ(openings, 2);
+}
+
+TEST_F(PreviewWindow, SetupTakesTheChosenPrintersProportionsAndName)
+{
+    const QString pdf = testenv::freshDir("preview") + "/page.pdf";
+    answer = [&](const ModalRequest& r) {
+        if (r.kind != ModalRequest::Print)
+            return ModalAnswer{IDCANCEL, {}};
+        EXPECT_EQ(r.caption, "Druckereinrichtung");
+        SetPrinter(asked.size() == 1 ? TPrinter::CreateMemory(3300, 2400, 300, 300) : TPrinter::CreatePdf(pdf, 300));
+        return ModalAnswer{IDOK, {}};
+    };
+    open();
+    QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+    EXPECT_GT(Preview->SeiteBox->width(), Preview->SeiteBox->height());
+    QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+    EXPECT_LT(Preview->SeiteBox->width(), Preview->SeiteBox->height());
+    EXPECT_TRUE(Preview->windowTitle().startsWith("PDF: ")) << Preview->windowTitle().toStdString();
+    print();
+    EXPECT_GT(QFile(pdf).size(), 0);
+}
+
+TEST_F(PreviewWindow, APrinterThatCannotStartReportsAndStaysUsable)
+{
+    SetPrinter(TPrinter::CreatePdf(QString()));
+    open();
+    print();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.back().kind, ModalRequest::MessageBox);
+    EXPECT_EQ(asked.back().text, "Der Druckauftrag kann nicht gestartet werden.");
+    EXPECT_FALSE(Printer().Printing());
+    EXPECT_TRUE(Preview->windowTitle().contains("kein Drucker"));
+    EXPECT_TRUE(Preview->isVisible());
+}
+
+} // namespace
