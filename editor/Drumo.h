@@ -251,6 +251,11 @@ public:
     void Raster1Click();
 
     // --- library -------------------------------------------------------------
+    // An independent copy of a part, made as a schematic file would carry it
+    // (its record and the symbol's bits through BitsBuffer): owned by the
+    // main window, on the drawing panel, in no list. A symbol whose bits do
+    // not fit into BitsBuffer raises the class library's error.
+    TBauteil* CloneBauteil(TBauteil* Source);
     void LoadPartLibrary();
     void ArrangeGroup(int Index);
     void GruppenBoxChange();
@@ -265,6 +270,31 @@ public:
     void CopyClick();
     void DeleteClick();
     void LibrararyPlanPopupPopup();
+    // Writes LIB.DAT whole from LibGroups; a failure raises EInOutError.
+    void SaveLibIndex();
+    // Writes a new part's files under the number it gets when appended to
+    // the shown group; raises on failure. Appends nothing.
+    void StoreNewLibPart(TBauteil* P);
+    // Deletes the shown group's marked parts with their files, renumbers the
+    // rest and writes the index.
+    void DeleteMarkedLibParts();
+    void ClearClipboardForLib();
+    void CopyMarkedLibParts();
+    void InsertClipboardIntoLib();
+    // The group selector's item drawing and the parts' popup, once.
+    void SetUpLibraryPane();
+    // A part wired as the library's parts are, on BTScrollBox, labels hidden.
+    TBauteil* NewLibraryPart();
+    // The shown group, or null when there is none.
+    TLibGroup* ShownGroup() const;
+    int MarkedLibPartCount() const;
+    // False after start-up found LIB.DAT damaged: the index would be written
+    // from a half-read library, so nothing that changes it may run.
+    bool LibIndexIntact = true;
+    // Raises the German explanation when the index must not be written.
+    void CheckLibIndexIntact() const;
+    // The part whose edit command runs (it may not be the only one marked).
+    QPointer<TBauteil> LibPartInEdit;
 
     // --- output ---------------------------------------------------------------
     void Drucken1Click();

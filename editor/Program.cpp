@@ -6,6 +6,7 @@
 #include "editor/InfoBox.h"
 #include "editor/LineDlg.h"
 #include "editor/Text_Dlg.h"
+#include "library/Grp_Dlg.h"
 #include "output/Info_dlg.h"
 #include "output/SL_Dlg.h"
 #include "output/SList.h"
@@ -17,6 +18,7 @@ TForm1* CreateForms(const QStringList& commandLine)
     form->CommandLine = commandLine;
     BauteilDlg = new TBauteilDlg(form);
     TextDlg = new TTextDlg(form);
+    NeueGruppeDlg = new TNeueGruppeDlg(form);
     UserInfoDlg = new TUserInfoDlg(form);
     StList = new TStList(form);
     SListDlg = new TSListDlg(form);
@@ -32,6 +34,7 @@ void FreeForms(TForm1* form)
     delete form; // owns the dialogs
     BauteilDlg = nullptr;
     TextDlg = nullptr;
+    NeueGruppeDlg = nullptr;
     UserInfoDlg = nullptr;
     StList = nullptr;
     SListDlg = nullptr;

@@ -49,6 +49,15 @@ enum TCursor { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crHourGla
 void SetScreenCursor(TCursor c);
 TCursor ScreenCursor();
 QCursor CursorOf(TCursor c);
+// The hourglass for the life of a scope, the default cursor after it, also
+// when the scope ends by an exception.
+class THourGlass {
+public:
+    THourGlass() { SetScreenCursor(crHourGlass); }
+    ~THourGlass() { SetScreenCursor(crDefault); }
+    THourGlass(const THourGlass&) = delete;
+    THourGlass& operator=(const THourGlass&) = delete;
+};
 
 // The help viewer.
 enum : unsigned { HELP_CONTEXT = 1, HELP_QUIT = 2, HELP_INDEX = 3 };
