@@ -1,0 +1,266 @@
+#include <QComboBox>
+#include <QLabel>
+
+#include "editor/SBEx.h"
+#include "editor/UTitel.h"
+#include "elements/ElementMessages.h"
+#include "library/LibraryFiles.h"
+#include "platform/Exceptions.h"
+#include "platform/Messages.h"
+#include "tests/library/LibraryFixture.h"
+
+namespace {
+
+using libtest::Library;
+using libtest::lines;
+using libtest::readFile;
+using libtest::writeFile;
+
+class Storage : public Library {};
+
+TEST_F(Storage, StartUpReadsEveryGroupAndShowsOnlyTheFirst)
+{
+    writeIndex({"2", "Widerstände", "3", "Dioden", "1"});
+    writeGroup(0, {12, 16, 20});
+    writeGroup(1, {24});
+    // The title window names each group while it is read, painted at once.
+    struct TitleProbe : QObject {
+        QStringList names;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && Titel && o == Titel->L_Gruppe && !names.contains(Titel->L_Gruppe->text()))
+                names << Titel->L_Gruppe->text();
+            return false;
+        }
+    } probe;
+    qApp->installEventFilter(&probe);
+    start();
+    qApp->removeEventFilter(&probe);
+    EXPECT_TRUE(probe.names.contains("Widerstände"));
+    EXPECT_TRUE(probe.names.contains("Dioden"));
+    ASSERT_EQ(form->LibGroups.size(), 2);
+    EXPECT_EQ(form->GruppenBox->count(), 2);
+    EXPECT_EQ(form->GruppenBox->itemText(0), "Widerstände");
+    EXPECT_EQ(form->GruppenBox->currentIndex(), 0);
+    EXPECT_EQ(form->CurGroup, 0);
+    EXPECT_TRUE(boxes().isEmpty());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(part(0, k)->isVisible());
+        EXPECT_TRUE(part(0, k)->IsLibraryItem);
+        EXPECT_EQ(part(0, k)->Width(), 12 + 4 * k);
+        EXPECT_EQ(designator(0, k), QString("P0.%1").arg(k));
+        EXPECT_FALSE(part(0, k)->DesignatorLabel->isVisible());
+        EXPECT_EQ(part(0, k)->Parent(), form->BTScrollBox);
+    }
+    // The other groups are loaded and laid out too, but hidden.
+    EXPECT_FALSE(part(1, 0)->isVisibleTo(form.get()));
+    EXPECT_EQ(QPoint(part(1, 0)->Left(), part(1, 0)->Top()), QPoint(8, 8));
+    EXPECT_EQ(part(1, 0)->Description, "Teil");
+    EXPECT_EQ(part(1, 0)->DesignatorOffset, (TSmallPoint{-8, -16}));
+    EXPECT_EQ(part(1, 0)->ValueLabel->Left() - part(1, 0)->Left(), -8);
+}
+
+TEST_F(Storage, WithoutAnIndexTheLibraryIsEmptyAndNothingFails)
+{
+    start();
+    EXPECT_TRUE(form->LibGroups.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(form->ShownGroup(), nullptr);
+    TMessage m;
+    form->UMDeselectLib(m);
+    form->UMSaveLibPart(m);
+    form->DeleteMarkedLibParts();
+    form->ArrangeGroup(0);
+    form->NeuesBauteil1Click();
+    form->DelGruppeClick();
+    form->LibrararyPlanPopupPopup();
+    EXPECT_FALSE(QFile::exists(dir + "LIB.DAT"));
+}
+
+TEST_F(Storage, APartWithoutDataFileGetsTheDefaultsAndWritesThemBack)
+{
+    writeIndex({"1", "G", "1"});
+    writeGroup(0, {16}, false);
+    start();
+    TBauteil* P = part(0, 0);
+    EXPECT_EQ(P->DesignatorLabel->Text, "");
+    EXPECT_EQ(P->ValueLabel->Text, "");
+    EXPECT_EQ(P->Description, "");
+    EXPECT_EQ(P->DesignatorOffset, (TSmallPoint{-12, -20}));
+    EXPECT_EQ(P->ValueOffset, (TSmallPoint{-12, -12}));
+    EXPECT_TRUE(boxes().isEmpty());
+    P->SetMarked(true);
+    TMessage m;
+    form->UMSaveLibPart(m);
+    EXPECT_EQ(readFile(file(0, 1, "DAT")), lines({"-12", "-20", "-12", "-12", "", "", ""}));
+}
+
+TEST_F(Storage, ADescriptionOf40CharactersComesBackWith30)
+{
+    writeIndex({"1", "G", "1"});
+    writeGroup(0, {16}, false);
+    writeFile(file(0, 1, "DAT"), lines({"-12", "-20", "-12", "-12", "R#", "1k", QString(40, 'd')}));
+    start();
+    EXPECT_EQ(part(0, 0)->Description, QString(30, 'd'));
+    part(0, 0)->SetMarked(true);
+    TMessage m;
+    form->UMSaveLibPart(m);
+    EXPECT_EQ(readFile(file(0, 1, "DAT")), lines({"-12", "-20", "-12", "-12", "R#", "1k", QString(30, 'd')}));
+}
+
+TEST_F(Storage, DamagedPartFilesAreReportedAndTheirPartsKeepTheirPlaces)
+{
+    writeIndex({"1", "G", "4"});
+    writeGroup(0, {12, 16, 20, 24});
+    QFile::remove(file(0, 2, "BMP"));
+    writeFile(file(0, 3, "BMP"), "kein Bild");
+    writeFile(file(0, 4, "DAT"), lines({"x", "-4"}));
+    start();
+    ASSERT_EQ(group(0)->Parts.Count(), 4);
+    ASSERT_EQ(boxes().size(), 1);
+    const QString text = boxes()[0].text;
+    EXPECT_TRUE(text.contains("2.BMP")) << text.toStdString();
+    EXPECT_TRUE(text.contains("3.BMP")) << text.toStdString();
+    EXPECT_TRUE(text.contains("4.DAT")) << text.toStdString();
+    // Stand-ins keep the numbering: part 4 is still read from its own files.
+    EXPECT_EQ(part(0, 1)->Width(), 41);
+    EXPECT_EQ(part(0, 2)->Width(), 41);
+    EXPECT_EQ(part(0, 3)->Width(), 24);
+    EXPECT_EQ(part(0, 3)->DesignatorOffset, (TSmallPoint{-12, -4}));
+    // Nothing was written on the way.
+    EXPECT_FALSE(QFile::exists(file(0, 2, "BMP")));
+    EXPECT_EQ(readFile(file(0, 3, "BMP")), "kein Bild");
+    // The library stays usable.
+    form->NeuesBauteil1Click();
+    EXPECT_EQ(group(0)->Parts.Count(), 5);
+}
+
+TEST_F(Storage, ASymbolFileTooLargeForTheBufferIsRefused)
+{
+    writeIndex({"1", "G", "1"});
+    QDir().mkpath(groupDir(0));
+    QString error;
+    ASSERT_TRUE(WriteBmpFile(file(0, 1, "BMP"), libtest::block(300, 300), &error));
+    start();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains("10.000")) << boxes()[0].text.toStdString();
+    EXPECT_EQ(part(0, 0)->SymbolWidth, 41);
+}
+
+TEST_F(Storage, ADamagedIndexLoadsWhatItCanAndIsNeverRewritten)
+{
+    const QByteArray damaged = lines({"3", "Eins", "1", "Zwei", "viele", "Drei", "0"});
+    writeFile(dir + "LIB.DAT", damaged);
+    writeGroup(0, {12});
+    writeGroup(1, {12, 16});
+    start();
+    ASSERT_EQ(form->LibGroups.size(), 1);
+    EXPECT_EQ(group(0)->Parts.Count(), 1);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains("Zeile 5")) << boxes()[0].text.toStdString();
+    EXPECT_FALSE(form->LibIndexIntact);
+    // Every command that would write the index ends with the explanation.
+    part(0, 0)->SetMarked(true);
+    EXPECT_THROW(form->SaveLibIndex(), EInOutError);
+    EXPECT_THROW(form->NeuesBauteil1Click(), EInOutError);
+    EXPECT_THROW(form->NeueGruppeClick(), EInOutError);
+    EXPECT_THROW(form->DeleteClick(), EInOutError);
+    EXPECT_THROW(form->CutClick(), EInOutError);
+    EXPECT_THROW(form->DelGruppeClick(), EInOutError);
+    EXPECT_THROW(form->RenGruppeClick(), EInOutError);
+    EXPECT_EQ(group(0)->Parts.Count(), 1);
+    EXPECT_TRUE(QFile::exists(file(0, 1, "BMP")));
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), damaged);
+    // Deleting on the schematic with nothing marked in the library still works.
+    part(0, 0)->SetMarked(false);
+    form->DeleteMarkedLibParts();
+}
+
+TEST_F(Storage, DeletingTheSecondAndFourthOfFiveRenumbersFilesAndIndex)
+{
+    writeIndex({"1", "G", "5"});
+    writeGroup(0, {12, 16, 20, 24, 28});
+    start();
+    part(0, 1)->SetMarked(true);
+    part(0, 3)->SetMarked(true);
+    form->DeleteMarkedLibParts();
+    ASSERT_EQ(group(0)->Parts.Count(), 3);
+    EXPECT_EQ(designator(0, 0), "P0.0");
+    EXPECT_EQ(designator(0, 1), "P0.2");
+    EXPECT_EQ(designator(0, 2), "P0.4");
+    EXPECT_EQ(filesIn(0), (QStringList{"1.BMP", "1.DAT", "2.BMP", "2.DAT", "3.BMP", "3.DAT"}));
+    EXPECT_TRUE(readFile(file(0, 2, "DAT")).contains("P0.2"));
+    EXPECT_TRUE(readFile(file(0, 3, "DAT")).contains("P0.4"));
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "3"}));
+}
+
+TEST_F(Storage, DeletingEveryPartLeavesNoPartFileAndCountZero)
+{
+    writeIndex({"1", "G", "3"});
+    writeGroup(0, {12, 16, 20});
+    start();
+    for (TBauteil* P : group(0)->Parts)
+        P->SetMarked(true);
+    form->DeleteClick();
+    EXPECT_EQ(group(0)->Parts.Count(), 0);
+    EXPECT_TRUE(filesIn(0).isEmpty());
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "0"}));
+}
+
+TEST_F(Storage, ANewPartTakesTheNumberItGetsAndKeepsFilesInItsWay)
+{
+    writeIndex({"1", "G", "3"});
+    writeGroup(0, {12, 16, 20});
+    start();
+    form->NeuesBauteil1Click();
+    EXPECT_EQ(filesIn(0).filter(".BMP"), (QStringList{"1.BMP", "2.BMP", "3.BMP", "4.BMP"}));
+    EXPECT_EQ(readFile(file(0, 4, "DAT")), lines({"-12", "-20", "-12", "-12", "", "", ""}));
+
+    // A missing 2.BMP still belongs to part 2: the new part becomes 5, and a
+    // stray 5.BMP is kept aside instead of being overwritten.
+    QFile::remove(file(0, 2, "BMP"));
+    writeFile(file(0, 5, "BMP"), "fremd");
+    form->NeuesBauteil1Click();
+    EXPECT_FALSE(QFile::exists(file(0, 2, "BMP")));
+    EXPECT_TRUE(QFile::exists(file(0, 5, "DAT")));
+    EXPECT_EQ(readFile(file(0, 5, "BMP") + ".ALT"), "fremd");
+    TBitmap stored;
+    ASSERT_TRUE(ReadBmpFile(file(0, 5, "BMP"), stored, nullptr));
+    EXPECT_EQ(stored.GetBitmapBits(), NewLibPartSymbol().GetBitmapBits());
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "5"}));
+}
+
+TEST_F(Storage, AFailedWriteKeepsThePartOutOfGroupAndIndex)
+{
+    writeIndex({"1", "G", "1"});
+    writeGroup(0, {12});
+    start();
+    // The group's directory is gone: the symbol file cannot be written.
+    QDir(groupDir(0)).removeRecursively();
+    EXPECT_THROW(form->NeuesBauteil1Click(), Exception);
+    EXPECT_EQ(group(0)->Parts.Count(), 1);
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "1"}));
+    EXPECT_EQ(form->BTScrollBox->Client()->findChildren<TBauteil*>().size(), 1);
+}
+
+TEST_F(Storage, AnEditedPartRewritesOnlyItsOwnFiles)
+{
+    writeIndex({"1", "G", "3"});
+    writeGroup(0, {12, 16, 20});
+    start();
+    const QByteArray third = readFile(file(0, 3, "DAT"));
+    // Shift held: two parts marked, the edit command opened the first.
+    part(0, 1)->SetMarked(true);
+    part(0, 2)->SetMarked(true);
+    part(0, 1)->DesignatorLabel->SetText("Q#");
+    part(0, 2)->DesignatorLabel->SetText("ungespeichert");
+    form->LibPartInEdit = part(0, 1);
+    TMessage m;
+    form->UMSaveLibPart(m);
+    form->LibPartInEdit = nullptr;
+    EXPECT_TRUE(readFile(file(0, 2, "DAT")).contains("Q#"));
+    EXPECT_EQ(readFile(file(0, 3, "DAT")), third);
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "3"}));
+}
+
+} // namespace
