@@ -143,7 +143,9 @@ void TForm1::createControls()
     SetControlHint(BTScrollBox, "|Bauteilbibliothek, Bauteile in das Schaltungsfenster ziehen");
     BTScrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(BTScrollBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (LibraryPopup && BTScrollBox->property("drumoAutoPopup").toBool() != false)
+        // Unset means on: only a drag in progress turns the popup off.
+        const QVariant autoPopup = BTScrollBox->property("drumoAutoPopup");
+        if (LibraryPopup && (!autoPopup.isValid() || autoPopup.toBool()))
             LibraryPopup->exec(BTScrollBox->mapToGlobal(p));
     });
 
