@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 
 #include "editor/SBEx.h"
@@ -261,6 +262,36 @@ TEST_F(Storage, AnEditedPartRewritesOnlyItsOwnFiles)
     EXPECT_TRUE(readFile(file(0, 2, "DAT")).contains("Q#"));
     EXPECT_EQ(readFile(file(0, 3, "DAT")), third);
     EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "3"}));
+}
+
+TEST_F(Storage, TheStarterLibraryLoadsWithoutAComplaint)
+{
+    // The repository's library, as the build puts it next to the program.
+    const QString source = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath("../../resources/library");
+    ASSERT_TRUE(QFile::exists(source + "/LIB.DAT")) << source.toStdString();
+    for (const QString& name : QDir(source).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (name == "LIB.DAT") {
+            QFile::copy(source + "/" + name, dir + name);
+            continue;
+        }
+        QDir().mkpath(dir + name);
+        for (const QString& f : QDir(source + "/" + name).entryList(QDir::Files))
+            QFile::copy(source + "/" + name + "/" + f, dir + name + "/" + f);
+    }
+    start();
+    EXPECT_TRUE(boxes().isEmpty());
+    ASSERT_GE(form->LibGroups.size(), 3);
+    EXPECT_EQ(group(0)->Name, "Passive Bauteile");
+    EXPECT_EQ(designator(0, 0), "R#");
+    EXPECT_EQ(part(0, 0)->Description, "Widerstand");
+    for (TLibGroup* g : form->LibGroups)
+        for (TBauteil* P : g->Parts) {
+            EXPECT_FALSE(P->Description.isEmpty());
+            // Every pin of a two-pin part meets the 4-pixel grid at both ends.
+            if (P->Width() == 41)
+                EXPECT_TRUE(P->IsPinEnd({0, 4}) || P->IsPinEnd({0, 8}) || P->IsPinEnd({0, 12}))
+                    << P->Description.toStdString();
+        }
 }
 
 } // namespace
