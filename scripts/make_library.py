@@ -11,6 +11,11 @@ Run: python3 scripts/make_library.py
 import os
 import shutil
 import struct
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_cursors as cursors  # noqa: E402  (its figures: lines and rectangles)
 
 
 class Symbol:
@@ -23,26 +28,17 @@ class Symbol:
             self.px[y][x] = 1
 
     def line(self, x0, y0, x1, y1):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x1 > x0 else -1), (1 if y1 > y0 else -1)
-        err = dx + dy
-        while True:
-            self.dot(x0, y0)
-            if x0 == x1 and y0 == y1:
-                return
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
+        self._plot(lambda px: cursors.line(px, x0, y0, x1, y1))
 
     def rect(self, x0, y0, x1, y1, fill=False):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                if fill or x in (x0, x1) or y in (y0, y1):
-                    self.dot(x, y)
+        self._plot(lambda px: cursors.rect(px, x0, y0, x1, y1, fill))
+
+    def _plot(self, draw):
+        """The cursor script's figures, which collect their pixels in a set."""
+        px = set()
+        draw(px)
+        for x, y in px:
+            self.dot(x, y)
 
     def triangle(self, a, b, c):
         """Filled, corners included."""
