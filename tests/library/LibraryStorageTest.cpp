@@ -288,9 +288,10 @@ TEST_F(Storage, TheStarterLibraryLoadsWithoutAComplaint)
         for (TBauteil* P : g->Parts) {
             EXPECT_FALSE(P->Description.isEmpty());
             // Every pin of a two-pin part meets the 4-pixel grid at both ends.
-            if (P->Width() == 41)
+            if (P->Width() == 41) {
                 EXPECT_TRUE(P->IsPinEnd({0, 4}) || P->IsPinEnd({0, 8}) || P->IsPinEnd({0, 12}))
                     << P->Description.toStdString();
+            }
         }
 }
 
