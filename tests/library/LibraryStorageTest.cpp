@@ -289,8 +289,10 @@ TEST_F(Storage, TheStarterLibraryLoadsWithoutAComplaint)
             EXPECT_FALSE(P->Description.isEmpty());
             // Every pin of a two-pin part meets the 4-pixel grid at both ends.
             if (P->Width() == 41) {
-                EXPECT_TRUE(P->IsPinEnd({0, 4}) || P->IsPinEnd({0, 8}) || P->IsPinEnd({0, 12}))
-                    << P->Description.toStdString();
+                bool onGrid = false;
+                for (int y = 0; y < P->Height(); y += 4)
+                    onGrid = onGrid || (P->IsPinEnd({0, y}) && P->IsPinEnd({40, y}));
+                EXPECT_TRUE(onGrid) << P->Description.toStdString();
             }
         }
 }
