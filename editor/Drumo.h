@@ -206,6 +206,11 @@ public:
     FigureLayer* Figures = nullptr;
 
     // --- clipboard and edit commands ---------------------------------------
+    void DeleteMarked();
+    void ClearClipboard();
+    void CopyMarked();
+    void PasteClipboard();
+    bool IsSinglePartMarked() const;
     void SB_CopyClick();
     void SB_CutClick();
     void SB_InsertClick();
@@ -278,7 +283,6 @@ public:
     // Deletes the shown group's marked parts with their files, renumbers the
     // rest and writes the index.
     void DeleteMarkedLibParts();
-    void ClearClipboardForLib();
     void CopyMarkedLibParts();
     void InsertClipboardIntoLib();
     // The group selector's item drawing and the parts' popup, once.

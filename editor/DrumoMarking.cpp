@@ -29,15 +29,6 @@ QRect asExtents(const TRect& r)
     return e;
 }
 
-// The library's cloning of a part is not on main yet; until it is, the
-// drop takes the same road, through the part's record.
-TBauteil* cloneForDrop(TForm1* f, TBauteil* source)
-{
-    TBauteilRecordV3 R;
-    source->SaveToRecordV3(R);
-    return f->CreateBauteilV3(R, source->Symbol ? source->Symbol->GetBitmapBits() : QByteArray());
-}
-
 } // namespace
 
 void TForm1::UMDeselectAll(TMessage&)
@@ -202,7 +193,7 @@ void TForm1::DrumoPaintBoxDragDrop(QWidget*, QWidget* Source, int X, int Y)
     auto* source = qobject_cast<TBauteil*>(Source);
     if (!source)
         return;
-    TBauteil* clone = cloneForDrop(this, source);
+    TBauteil* clone = CloneBauteil(source);
     clone->IsLibraryItem = false;
     TText* designator = clone->DesignatorLabel;
     TText* value = clone->ValueLabel;

@@ -331,15 +331,6 @@ void TForm1::EditClick()
     ArrangeGroup(CurGroup);
 }
 
-void TForm1::ClearClipboardForLib()
-{
-    // Texts first: a part's labels go before the part that owns them.
-    ClipTextList.FreeAll();
-    ClipBauteilList.FreeAll();
-    ClipLineList.FreeAll();
-    ClipPunktList.FreeAll();
-}
-
 void TForm1::CopyMarkedLibParts()
 {
     TLibGroup* group = ShownGroup();
@@ -397,7 +388,7 @@ void TForm1::CutClick()
 {
     if (MarkedLibPartCount() > 0)
         CheckLibIndexIntact();
-    ClearClipboardForLib();
+    ClearClipboard();
     CopyMarkedLibParts();
     DeleteMarkedLibParts();
     ArrangeGroup(CurGroup);
@@ -405,7 +396,7 @@ void TForm1::CutClick()
 
 void TForm1::CopyClick()
 {
-    ClearClipboardForLib();
+    ClearClipboard();
     CopyMarkedLibParts();
 }
 
