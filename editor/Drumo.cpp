@@ -139,7 +139,13 @@ void TForm1::createControls()
 
     BTScrollBox = new TScrollBoxEx(Panel3);
     BTScrollBox->setObjectName("BTScrollBox");
-    BTScrollBox->setStyleSheet("TScrollBoxEx { background: #c0c0c0; }");
+    // The button face of the original: the library's silver.
+    for (QWidget* w : {static_cast<QWidget*>(BTScrollBox->viewport()), BTScrollBox->Client()}) {
+        w->setAutoFillBackground(true);
+        QPalette face = w->palette();
+        face.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+        w->setPalette(face);
+    }
     SetControlHint(BTScrollBox, "|Bauteilbibliothek, Bauteile in das Schaltungsfenster ziehen");
     BTScrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(BTScrollBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
