@@ -407,19 +407,25 @@ void TBauteil::SaveToRecordV3(TBauteilRecordV3& R) const
     R.SymbolHeight = SymbolHeight;
 }
 
-void TBauteil::LoadFromRecordV3(const TBauteilRecordV3& R, const QByteArray& Bits)
+// Both record versions carry the labels and their offsets alike.
+void TBauteil::loadLabels(const TTextRecordV2& Designator, const TTextRecordV2& Value, TPoint16 DOffset,
+                          TPoint16 VOffset)
 {
-    Origin = {R.Origin.X, R.Origin.Y};
-    IsLibraryItem = R.IsLibraryItem;
-    for (auto [label, record] : {std::pair{DesignatorLabel.data(), &R.DesignatorLabel},
-                                 std::pair{ValueLabel.data(), &R.ValueLabel}}) {
+    for (auto [label, record] : {std::pair{DesignatorLabel.data(), &Designator}, std::pair{ValueLabel.data(), &Value}}) {
         if (!label)
             continue;
         label->LoadFromRecordV2(*record);
         label->IsPartLabel = true;
     }
-    DesignatorOffset = {R.DesignatorOffset.X, R.DesignatorOffset.Y};
-    ValueOffset = {R.ValueOffset.X, R.ValueOffset.Y};
+    DesignatorOffset = {DOffset.X, DOffset.Y};
+    ValueOffset = {VOffset.X, VOffset.Y};
+}
+
+void TBauteil::LoadFromRecordV3(const TBauteilRecordV3& R, const QByteArray& Bits)
+{
+    Origin = {R.Origin.X, R.Origin.Y};
+    IsLibraryItem = R.IsLibraryItem;
+    loadLabels(R.DesignatorLabel, R.ValueLabel, R.DesignatorOffset, R.ValueOffset);
     Description = R.Description;
     SetBounds(R.Left, R.Top, R.Width, R.Height);
     Group = R.Group;
@@ -454,15 +460,7 @@ void TBauteil::LoadFromRecordV2(const TBauteilRecordV2& R)
     Origin = {R.Origin.X, R.Origin.Y};
     LoadSymbolBlockV2(R.Symbol);
     IsLibraryItem = R.IsLibraryItem;
-    for (auto [label, record] : {std::pair{DesignatorLabel.data(), &R.DesignatorLabel},
-                                 std::pair{ValueLabel.data(), &R.ValueLabel}}) {
-        if (!label)
-            continue;
-        label->LoadFromRecordV2(*record);
-        label->IsPartLabel = true;
-    }
-    DesignatorOffset = {R.DesignatorOffset.X, R.DesignatorOffset.Y};
-    ValueOffset = {R.ValueOffset.X, R.ValueOffset.Y};
+    loadLabels(R.DesignatorLabel, R.ValueLabel, R.DesignatorOffset, R.ValueOffset);
     Description = R.Description;
     SetBounds(R.x + R.Origin.X, R.y + R.Origin.Y, R.Width, R.Height);
     Group = R.Group;

@@ -119,5 +119,6 @@ protected:
 
 private:
     enum class SymbolResize { Keep, Grow, Crop };
+    void loadLabels(const TTextRecordV2& Designator, const TTextRecordV2& Value, TPoint16 DOffset, TPoint16 VOffset);
     void editSymbol(TBitmap (*make)(const TBitmap& Old, int dx, int dy), int dx, int dy, SymbolResize resize);
 };
