@@ -173,7 +173,7 @@ TForm1::TForm1(QWidget* parent)
     Label1 = new QLabel(QStringLiteral("VELTRA"), p);
     Label1->setGeometry(100, 24, 121, 32);
     Label1->setFont(arial(27, true, true));
-    Label2 = new QLabel(QStringLiteral("Software-Entwicklung"), p);
+    Label2 = new QLabel(QStringLiteral("Softwarehaus"), p);
     Label2->setGeometry(100, 58, 123, 15);
     Label2->setFont(arial(12, true));
     for (QLabel* l : {Label1, Label2})

@@ -13,7 +13,7 @@
 
 namespace telvanor {
 
-const char* const MakerName = "VELTRA Software-Entwicklung";
+const char* const MakerName = "VELTRA Softwarehaus";
 const char* const MakerStreet = "Musterweg 12";
 const char* const MakerTown = "D-12345 Musterstadt";
 const char* const MakerWeb = "www.veltra.example";
