@@ -13,20 +13,6 @@
 #include "platform/StrUtils.h"
 #include "platform/Types.h"
 
-namespace {
-
-// The hourglass while a symbol operation works; the default cursor after it,
-// also when the operation fails.
-class HourGlass {
-public:
-    HourGlass() { SetScreenCursor(crHourGlass); }
-    ~HourGlass() { SetScreenCursor(crDefault); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-};
-
-} // namespace
-
 int16_t PartNumberOf(const QString& Text, const QString& ShownText)
 {
     if (!Text.endsWith(QLatin1Char('#')))
@@ -153,7 +139,7 @@ void TBauteil::editSymbol(TBitmap (*make)(const TBitmap& Old, int dx, int dy), i
 {
     if (!Symbol)
         return;
-    HourGlass busy;
+    THourGlass busy;
     WorkBitmap = SymbolToBitmap(Symbol);
     TBitmap Old(*WorkBitmap);
     Old.SetMonochrome(true);

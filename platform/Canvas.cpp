@@ -663,13 +663,11 @@ void TCanvas::LineTo(int x, int y)
     int code = kPenModeRop2[Pen.Mode];
     int dx = std::abs(b.X - a.X), dy = std::abs(b.Y - a.Y);
     int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-    Spans spans;
-    if (w == 1) {
-        DashWalker dash(dashPattern(Pen.Style));
+    // The line's pixels from a to b; the end pixel only when asked for.
+    auto walk = [&](bool withEnd, auto&& visit) {
         int err = dx - dy, px = a.X, py = a.Y;
         while (px != b.X || py != b.Y) {
-            if (dash.next())
-                spans.add(py, px, px + 1);
+            visit(px, py);
             int e2 = 2 * err;
             if (e2 > -dy) {
                 err -= dy;
@@ -680,6 +678,16 @@ void TCanvas::LineTo(int x, int y)
                 py += sy;
             }
         }
+        if (withEnd)
+            visit(px, py);
+    };
+    Spans spans;
+    if (w == 1) {
+        DashWalker dash(dashPattern(Pen.Style));
+        walk(false, [&](int px, int py) {
+            if (dash.next())
+                spans.add(py, px, px + 1);
+        });
     } else {
         // Wide pens are solid with round ends: a disc moved along the line.
         int half = w / 2;
@@ -698,21 +706,7 @@ void TCanvas::LineTo(int x, int y)
                     it->second = {std::min(it->second.first, cx + l), std::max(it->second.second, cx + r)};
             }
         };
-        int err = dx - dy, px = a.X, py = a.Y;
-        for (;;) {
-            stamp(px, py);
-            if (px == b.X && py == b.Y)
-                break;
-            int e2 = 2 * err;
-            if (e2 > -dy) {
-                err -= dy;
-                px += sx;
-            }
-            if (e2 < dx) {
-                err += dx;
-                py += sy;
-            }
-        }
+        walk(true, stamp);
         for (auto& [y, lr] : rows)
             spans.add(y, lr.first, lr.second + 1);
     }
