@@ -8,6 +8,7 @@
 
 #include "elements/Element.h"
 #include "elements/ElementMessages.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -78,20 +79,13 @@ protected:
 
     void press(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton)
     {
-        QTest::mousePress(e, b, mods, p);
+        mouse::press(e, p, b, mods);
     }
-    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseRelease(e, b, {}, p); }
+    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { mouse::release(e, p, b); }
     // A move while a button is held.
-    void drag(QPoint p, Qt::KeyboardModifiers mods = {})
-    {
-        QTest::mouseEvent(QTest::MouseMove, e, Qt::NoButton, mods, p);
-    }
+    void drag(QPoint p, Qt::KeyboardModifiers mods = {}) { mouse::move(e, p, mods); }
     // A move with no button held.
-    void hover(TElement* w, QPoint p)
-    {
-        QMouseEvent me(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &me);
-    }
+    void hover(TElement* w, QPoint p) { mouse::move(w, p); }
 
     Recorder main;
     QWidget* panel = nullptr;
@@ -104,7 +98,8 @@ TEST_F(ElementProtocol, PlainClickUnmarksTheRestThenMarksAndComputesExtents)
     other->SetMarked(true);
     press({5, 5});
     release({5, 5});
-    EXPECT_EQ(main.log, (Log{"DESELECTLIB", "DESELECTALL", "CALCSELRECT*", "DROPOBJECTS*"}));
+    // The pointer reaches the element before it presses.
+    EXPECT_EQ(main.log, (Log{"CLEARHOVER", "DESELECTLIB", "DESELECTALL", "CALCSELRECT*", "DROPOBJECTS*"}));
     EXPECT_TRUE(e->GetMarked());
     EXPECT_FALSE(other->GetMarked());
     EXPECT_EQ(e->GrabPoint, (TSmallPoint{5, 5}));
@@ -129,10 +124,11 @@ TEST_F(ElementProtocol, PressWithShiftAndGroups)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shift " << c.shift << " marked " << c.markedBefore << " group " << c.group);
-        main.log.clear();
         e->SetMarked(c.markedBefore);
         e->Group = c.group;
         other->SetMarked(true);
+        hover(e, {3, 3});
+        main.log.clear();
         press({3, 3}, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
         release({3, 3});
         main.log.pop_back(); // the drop
@@ -153,8 +149,9 @@ TEST_F(ElementProtocol, DragReportsSnappedOffsetsOnlyWhenTheyChange)
     drag({1, 10});  // (-9, 0) -> (-8, 0)
     drag({7, 17}, Qt::ControlModifier); // exact
     release({7, 17});
-    EXPECT_EQ(main.log, (Log{"MOVEOBJECTS 0,4*", "CLEARHOVER*", "MOVEOBJECTS 0,8*", "MOVEOBJECTS -8,0*",
-                             "MOVEOBJECTS -3,7*", "DROPOBJECTS*"}));
+    // The element is lit since the pointer reached it: the drag asks for no hover.
+    EXPECT_EQ(main.log,
+              (Log{"MOVEOBJECTS 0,4*", "MOVEOBJECTS 0,8*", "MOVEOBJECTS -8,0*", "MOVEOBJECTS -3,7*", "DROPOBJECTS*"}));
     EXPECT_EQ(e->LastDrag, (TSmallPoint{-3, 7}));
 }
 
@@ -172,9 +169,9 @@ TEST_F(ElementProtocol, LastDragSurvivesTheNextPress)
     // A never dragged element sends nothing below 4 pixels.
     main.log.clear();
     main.watched = nullptr;
-    QTest::mousePress(other, Qt::LeftButton, {}, {10, 10});
-    QTest::mouseEvent(QTest::MouseMove, other, Qt::NoButton, {}, {13, 12});
-    QTest::mouseRelease(other, Qt::LeftButton, {}, {13, 12});
+    mouse::press(other, {10, 10});
+    mouse::move(other, {13, 12});
+    mouse::release(other, {13, 12});
     EXPECT_EQ(main.log, (Log{"DESELECTLIB", "DESELECTALL", "CALCSELRECT", "CLEARHOVER", "DROPOBJECTS"}));
 }
 
