@@ -179,8 +179,9 @@ void TForm1::createControls()
     ZeichenEbene->setPalette(pal);
     DrumoBox->AlignClient(ZeichenEbene);
 
-    DrumoPaintBox = new TPaintBox(ZeichenEbene);
+    DrumoPaintBox = new TPaintBox(this);
     DrumoPaintBox->setObjectName("DrumoPaintBox");
+    DrumoPaintBox->SetParent(ZeichenEbene);
     DrumoPaintBox->SetBounds(0, 0, 6000, 6000);
     DrumoPaintBox->OnPaint = [this](TPaintBox*) { DrumoPaintBoxPaint(); };
     DrumoPaintBox->OnMouseDown = [this](TPaintBox*, TMouseButton b, TShiftState s, int x, int y) {
@@ -190,17 +191,18 @@ void TForm1::createControls()
     DrumoPaintBox->OnMouseUp = [this](TPaintBox*, TMouseButton b, TShiftState s, int x, int y) {
         DrumoPaintBoxMouseUp(b, s, x, y);
     };
-    SetOnDragOver(DrumoPaintBox, [this](QWidget* s, QWidget* src, int x, int y, TDragState, bool& accept) {
+    SetOnDragOver(DrumoPaintBox, [this](QObject* s, QObject* src, int x, int y, TDragState, bool& accept) {
         DrumoPaintBoxDragOver(s, src, x, y, accept);
     });
-    SetOnDragDrop(DrumoPaintBox, [this](QWidget* s, QWidget* src, int x, int y) { DrumoPaintBoxDragDrop(s, src, x, y); });
+    SetOnDragDrop(DrumoPaintBox, [this](QObject* s, QObject* src, int x, int y) { DrumoPaintBoxDragDrop(s, src, x, y); });
 
-    Figures = new FigureLayer(ZeichenEbene);
+    Figures = new FigureLayer(this, ZeichenEbene);
 
-    MoveBox = new TPaintBox(ZeichenEbene);
+    MoveBox = new TPaintBox(this);
     MoveBox->setObjectName("MoveBox");
+    MoveBox->SetParent(ZeichenEbene);
     MoveBox->OnPaint = [this](TPaintBox*) { MoveBoxPaint(); };
-    MoveBox->hide();
+    MoveBox->Hide();
 
     SaveDialog1.DefaultExt = "DRU";
     SaveDialog1.Filter = "Drumo - Datei|*.DRU|Alle Dateien|*.*|Windows-Bitmap|*.BMP";
@@ -489,7 +491,7 @@ void TForm1::FormCreate()
 
         RubberDrawn = false;
         CrossDrawn = false;
-        MoveBox->hide();
+        MoveBox->Hide();
         EditMode = mdStandard;
         Header->SetSectionWidth(0, 120);
 

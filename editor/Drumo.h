@@ -234,8 +234,8 @@ public:
     // TempBitmap := the marked elements in black on white, Extents' size.
     void BuildMoveBitmap();
     // A library part dragged over and dropped on DrumoPaintBox (its coordinates).
-    void DrumoPaintBoxDragOver(QWidget* Sender, QWidget* Source, int X, int Y, bool& Accept);
-    void DrumoPaintBoxDragDrop(QWidget* Sender, QWidget* Source, int X, int Y);
+    void DrumoPaintBoxDragOver(QObject* Sender, QObject* Source, int X, int Y, bool& Accept);
+    void DrumoPaintBoxDragDrop(QObject* Sender, QObject* Source, int X, int Y);
 
     // --- element commands ----------------------------------------------------
     void RotierenClick();

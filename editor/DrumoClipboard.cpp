@@ -30,20 +30,20 @@ private:
 
 void hideWithLabels(TBauteil* b)
 {
-    b->hide();
+    b->Hide();
     if (b->DesignatorLabel)
-        b->DesignatorLabel->hide();
+        b->DesignatorLabel->Hide();
     if (b->ValueLabel)
-        b->ValueLabel->hide();
+        b->ValueLabel->Hide();
 }
 
 void showWithLabels(TBauteil* b)
 {
-    b->show();
+    b->Show();
     if (b->DesignatorLabel)
-        b->DesignatorLabel->show();
+        b->DesignatorLabel->Show();
     if (b->ValueLabel)
-        b->ValueLabel->show();
+        b->ValueLabel->Show();
 }
 
 } // namespace
@@ -94,7 +94,7 @@ void TForm1::CopyMarked()
         TTextRecordV2 r;
         t->SaveToRecordV2(r);
         TText* copy = CreateTextV2(r);
-        copy->hide();
+        copy->Hide();
         ClipTextList.Add(copy);
     }
     for (int i = 0; i < LineList.Count(); ++i) {
@@ -104,7 +104,7 @@ void TForm1::CopyMarked()
         TLineRecordV3 r;
         l->SaveToRecordV3(r);
         TLine* copy = CreateLineV3(r);
-        copy->hide();
+        copy->Hide();
         ClipLineList.Add(copy);
     }
     for (int i = 0; i < PunktList.Count(); ++i) {
@@ -114,7 +114,7 @@ void TForm1::CopyMarked()
         TPunktRecordV2 r;
         p->SaveToRecordV2(r);
         TPunkt* copy = CreatePunktV2(r);
-        copy->hide();
+        copy->Hide();
         ClipPunktList.Add(copy);
     }
 }
@@ -170,7 +170,7 @@ void TForm1::PasteClipboard()
         TTextRecordV2 r;
         clip->SaveToRecordV2(r);
         TText* t = CreateTextV2(r);
-        t->show();
+        t->Show();
         t->SetMarked(true);
         TextList.Add(t);
     }
@@ -181,7 +181,7 @@ void TForm1::PasteClipboard()
         TLineRecordV3 r;
         clip->SaveToRecordV3(r);
         TLine* l = CreateLineV3(r);
-        l->show();
+        l->Show();
         l->SetMarked(true);
         LineList.Add(l);
     }
@@ -191,7 +191,7 @@ void TForm1::PasteClipboard()
         TPunktRecordV2 r;
         clip->SaveToRecordV2(r);
         TPunkt* p = CreatePunktV2(r);
-        p->show();
+        p->Show();
         p->SetMarked(true);
         PunktList.Add(p);
     }

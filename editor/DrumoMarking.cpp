@@ -78,7 +78,7 @@ void TForm1::BuildMoveBitmap()
         if (TBauteil* b = BauteilList.Items(i); b && b->GetMarked())
             b->PrintTo(c, offset, 1.0, 1.0);
     for (int i = 0; i < TextList.Count(); ++i)
-        if (TText* t = TextList.Items(i); t && t->GetMarked() && !t->isHidden())
+        if (TText* t = TextList.Items(i); t && t->GetMarked() && t->Visible())
             t->PrintTo(c, offset);
     for (int i = 0; i < LineList.Count(); ++i)
         if (TLine* l = LineList.Items(i); l && l->GetMarked())
@@ -95,7 +95,7 @@ void TForm1::UMMoveObjects(TMessage& Msg)
 {
     const TDragOffset d = UnpackDragOffset(Msg.LParam);
     const TRect e = extentsOf(Extents);
-    if (MoveBox->isHidden()) {
+    if (!MoveBox->Visible()) {
         SetScreenCursor(crHourGlass);
         BuildMoveBitmap();
         ShowStatus("Bereite Verschieben vor...");
@@ -103,7 +103,7 @@ void TForm1::UMMoveObjects(TMessage& Msg)
             if (el->GetMarked())
                 el->SetHidden(true);
         MoveBox->SetBounds(e.Left, e.Top, e.Width(), e.Height());
-        MoveBox->show();
+        MoveBox->Show();
         SetScreenCursor(crDefault);
         ShowStatus("Fertig...");
         DrumoPaintBox->AutoPopup = false;
@@ -137,13 +137,13 @@ void TForm1::MoveBoxPaint()
 
 void TForm1::UMDropObjects(TMessage&)
 {
-    if (MoveBox->isHidden())
+    if (!MoveBox->Visible())
         return;
     ShowStatus("Setze neue Objektpositionen...");
     SetScreenCursor(crHourGlass);
     const int dx = MoveBox->Left() - Extents.left();
     const int dy = MoveBox->Top() - Extents.top();
-    MoveBox->hide();
+    MoveBox->Hide();
     MoveBox->SetBounds(0, 0, 1, 1);
     for (TElement* e : PlanElements()) {
         if (!e->GetMarked())
@@ -160,13 +160,13 @@ void TForm1::UMDropObjects(TMessage&)
     DrumoPaintBox->AutoPopup = true;
 }
 
-void TForm1::DrumoPaintBoxDragOver(QWidget*, QWidget* Source, int X, int Y, bool& Accept)
+void TForm1::DrumoPaintBoxDragOver(QObject*, QObject* Source, int X, int Y, bool& Accept)
 {
     auto* part = qobject_cast<TBauteil*>(Source);
     Accept = part != nullptr;
     if (!part)
         return;
-    if (MoveBox->isHidden()) {
+    if (!MoveBox->Visible()) {
         EnableAllObjects(false);
         part->WorkBitmap = part->SymbolToBitmap(part->Symbol);
         MoveBox->SetBounds(0, 0, part->Width(), part->Height());
@@ -175,7 +175,7 @@ void TForm1::DrumoPaintBoxDragOver(QWidget*, QWidget* Source, int X, int Y, bool
         TempBitmap->Canvas()->CopyMode = SRCAND;
         TempBitmap->Canvas()->Draw(0, 0, *part->WorkBitmap);
         TempBitmap->SetMonochrome(true);
-        MoveBox->show();
+        MoveBox->Show();
         BTScrollBox->setProperty("drumoAutoPopup", false);
         part->WorkBitmap.reset();
         part->WorkBitmapValid = false;
@@ -186,10 +186,10 @@ void TForm1::DrumoPaintBoxDragOver(QWidget*, QWidget* Source, int X, int Y, bool
     MoveBox->SetEnabled(false);
 }
 
-void TForm1::DrumoPaintBoxDragDrop(QWidget*, QWidget* Source, int X, int Y)
+void TForm1::DrumoPaintBoxDragDrop(QObject*, QObject* Source, int X, int Y)
 {
     MoveBox->SetEnabled(true);
-    MoveBox->hide();
+    MoveBox->Hide();
     auto* source = qobject_cast<TBauteil*>(Source);
     if (!source)
         return;
@@ -225,6 +225,6 @@ void TForm1::UMEndLibDrag(TMessage&)
     if (EditMode != mdLine)
         EnableAllObjects(true);
     MoveBox->SetEnabled(true);
-    MoveBox->hide();
+    MoveBox->Hide();
     BTScrollBox->setProperty("drumoAutoPopup", true);
 }

@@ -26,17 +26,17 @@ void TForm1::SB_StandardClick(TSpeedButton* Sender)
     }
     if (Sender == SB_Standard) {
         EditMode = mdStandard;
-        DrumoPaintBox->setCursor(Qt::ArrowCursor);
+        DrumoPaintBox->SetCursor(Qt::ArrowCursor);
         EnableAllObjects(true);
         Timer1->stop();
     } else if (Sender == SB_Text) {
         EditMode = mdText;
-        DrumoPaintBox->setCursor(Qt::CrossCursor);
+        DrumoPaintBox->SetCursor(Qt::CrossCursor);
         EnableAllObjects(true);
         Timer1->stop();
     } else if (Sender == SB_Line) {
         EditMode = mdLine;
-        DrumoPaintBox->setCursor(Qt::BlankCursor);
+        DrumoPaintBox->SetCursor(Qt::BlankCursor);
         EnableAllObjects(false);
         Timer1->start();
     }

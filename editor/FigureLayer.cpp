@@ -1,51 +1,30 @@
 #include "editor/FigureLayer.h"
 
-#include <QChildEvent>
+#include <QWidget>
 #include <QEvent>
 
 #include "platform/Canvas.h"
 
-FigureLayer::FigureLayer(QWidget* surface) : TPaintBox(surface)
+FigureLayer::FigureLayer(QObject* owner, QWidget* surface) : TPaintBox(owner)
 {
     setObjectName("FigureLayer");
-    SetEnabled(false);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(false);
+    SetTransparentForMouse(true);
+    SetStayOnTop(true);
+    SetParent(surface);
     SetBounds(0, 0, surface->width(), surface->height());
     surface->installEventFilter(this);
-    show();
-    raise();
-}
-
-void FigureLayer::KeepOnTop()
-{
-    raise();
 }
 
 bool FigureLayer::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == parent()) {
-        if (e->type() == QEvent::Resize)
-            SetBounds(0, 0, parentWidget()->width(), parentWidget()->height());
-        else if (e->type() == QEvent::ChildAdded && !m_raisePending) {
-            // One raise after a burst of new elements (a file being read),
-            // not one per element.
-            m_raisePending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_raisePending = false;
-                    raise();
-                },
-                Qt::QueuedConnection);
-        }
-    }
+    if (obj == ParentWidget() && e->type() == QEvent::Resize)
+        SetBounds(0, 0, ParentWidget()->width(), ParentWidget()->height());
     return false;
 }
 
 void FigureLayer::invalidateRect(QPoint a, QPoint b)
 {
-    update(QRect(a, b).normalized().adjusted(-1, -1, 2, 2));
+    InvalidateRect(QRect(a, b).normalized().adjusted(-1, -1, 2, 2));
 }
 
 void FigureLayer::invalidateLine(QPoint a, QPoint b)
@@ -55,9 +34,9 @@ void FigureLayer::invalidateLine(QPoint a, QPoint b)
 
 void FigureLayer::invalidateCross(const Crosshair& c)
 {
-    update(QRect(c.visible.left(), c.pos.y() - 1, c.visible.width() + 1, 3));
-    update(QRect(c.pos.x() - 1, c.visible.top(), 3, c.visible.height() + 1));
-    update(QRect(c.pos.x() - 3, c.pos.y() - 3, 7, 7));
+    InvalidateRect(QRect(c.visible.left(), c.pos.y() - 1, c.visible.width() + 1, 3));
+    InvalidateRect(QRect(c.pos.x() - 1, c.visible.top(), 3, c.visible.height() + 1));
+    InvalidateRect(QRect(c.pos.x() - 3, c.pos.y() - 3, 7, 7));
 }
 
 void FigureLayer::ToggleRubberRect(QPoint a, QPoint b)
@@ -69,7 +48,6 @@ void FigureLayer::ToggleRubberRect(QPoint a, QPoint b)
         m_rect = {a, b};
         invalidateRect(a, b);
     }
-    raise();
 }
 
 void FigureLayer::ToggleRubberLine(QPoint a, QPoint b)
@@ -81,7 +59,6 @@ void FigureLayer::ToggleRubberLine(QPoint a, QPoint b)
         m_line = {a, b};
         invalidateLine(a, b);
     }
-    raise();
 }
 
 void FigureLayer::ToggleCrosshair(const Crosshair& c)
@@ -93,7 +70,6 @@ void FigureLayer::ToggleCrosshair(const Crosshair& c)
         m_cross = c;
         invalidateCross(c);
     }
-    raise();
 }
 
 void FigureLayer::Clear()

@@ -13,7 +13,7 @@
 class FigureLayer : public TPaintBox {
     Q_OBJECT
 public:
-    explicit FigureLayer(QWidget* surface);
+    FigureLayer(QObject* owner, QWidget* surface);
 
     struct Crosshair {
         QPoint pos;
@@ -33,9 +33,6 @@ public:
     std::optional<Crosshair> CurrentCrosshair() const { return m_cross; }
     void Clear();
 
-    // Keeps the layer above elements created after it.
-    void KeepOnTop();
-
 protected:
     void Paint() override;
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -48,5 +45,4 @@ private:
     std::optional<std::pair<QPoint, QPoint>> m_rect;
     std::optional<std::pair<QPoint, QPoint>> m_line;
     std::optional<Crosshair> m_cross;
-    bool m_raisePending = false;
 };

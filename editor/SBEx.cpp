@@ -87,6 +87,10 @@ TScrollBoxEx::TScrollBoxEx(QWidget* owner) : QScrollArea(owner), m_client(new QW
     connectBar(v, false);
     m_client->installEventFilter(this);
     viewport()->installEventFilter(this);
+    SetOnControlsChanged(m_client, [this] {
+        if (m_autoScroll)
+            updateClient();
+    });
     updateClient();
 }
 
@@ -227,6 +231,12 @@ void TScrollBoxEx::updateClient()
             w = std::max(w, c->x() + c->width());
             h = std::max(h, c->y() + c->height());
         }
+        ForEachControl(m_client, [&](TPaintBox* c) {
+            if (!c->Visible())
+                return;
+            w = std::max(w, c->Left() + c->Width());
+            h = std::max(h, c->Top() + c->Height());
+        });
         m_horz.m_range = w;
         m_vert.m_range = h;
     }

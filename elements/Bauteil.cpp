@@ -28,7 +28,7 @@ QString LibraryPartHint(const QString& Designator, const QString& Value, const Q
     return QStringLiteral("|") + Designator + QStringLiteral(", ") + Value + QStringLiteral(", ") + Description;
 }
 
-TBauteil::TBauteil(QWidget* owner) : TElement(owner)
+TBauteil::TBauteil(QObject* owner) : TElement(owner)
 {
     // The part pops up its menu itself, on the press.
     AutoPopup = false;

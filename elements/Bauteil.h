@@ -29,7 +29,7 @@ QString LibraryPartHint(const QString& Designator, const QString& Value, const Q
 class TBauteil : public TElement {
     Q_OBJECT
 public:
-    explicit TBauteil(QWidget* owner = nullptr);
+    explicit TBauteil(QObject* owner = nullptr);
     ~TBauteil() override;
 
     // Scratch copy of the symbol that one operation makes and frees again.

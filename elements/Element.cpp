@@ -10,7 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/Types.h"
 
-TElement::TElement(QWidget* owner) : TPaintBox(owner) {}
+TElement::TElement(QObject* owner) : TPaintBox(owner) {}
 
 QPoint TElement::Snap(QPoint P) const
 {

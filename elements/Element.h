@@ -38,7 +38,7 @@ constexpr TColor ElementColor(bool marked, bool highlighted)
 class TElement : public TPaintBox {
     Q_OBJECT
 public:
-    explicit TElement(QWidget* owner = nullptr);
+    explicit TElement(QObject* owner = nullptr);
 
     // Last offset reported by UM_MOVEOBJECTS; deliberately kept across presses.
     TSmallPoint LastDrag;

@@ -19,7 +19,7 @@ namespace {
 constexpr int kZone = 6;
 }
 
-TLine::TLine(QWidget* owner) : TElement(owner)
+TLine::TLine(QObject* owner) : TElement(owner)
 {
     // The popup opens from MouseDown, after the line has marked itself.
     AutoPopup = false;
@@ -186,7 +186,10 @@ void TLine::MouseMove(TShiftState Shift, int X, int Y)
     TCursor cursor = crDefault;
     if (Group == 0 && zoneAt(X, Y) != 0)
         cursor = Vertical ? crSizeNS : crSizeWE;
-    setCursor(CursorOf(cursor));
+    if (cursor == crDefault)
+        UnsetCursor();
+    else
+        SetCursor(CursorOf(cursor));
 }
 
 void TLine::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)

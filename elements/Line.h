@@ -21,7 +21,7 @@ extern std::array<TBitmap*, 5> VertPattern;
 class TLine : public TElement {
     Q_OBJECT
 public:
-    explicit TLine(QWidget* owner = nullptr);
+    explicit TLine(QObject* owner = nullptr);
 
     static constexpr uint8_t MaxLineStyle = 4;
 

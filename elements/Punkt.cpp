@@ -1,6 +1,6 @@
 #include "elements/Punkt.h"
 
-TPunkt::TPunkt(QWidget* owner) : TElement(owner)
+TPunkt::TPunkt(QObject* owner) : TElement(owner)
 {
     SetBounds(0, 0, 9, 9);
 }

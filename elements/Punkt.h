@@ -10,7 +10,7 @@
 class TPunkt : public TElement {
     Q_OBJECT
 public:
-    explicit TPunkt(QWidget* owner = nullptr);
+    explicit TPunkt(QObject* owner = nullptr);
 
     // (Left, Top) as last written to or read from a record.
     TSmallPoint Position;

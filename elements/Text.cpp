@@ -7,7 +7,7 @@
 #include "elements/ElementMessages.h"
 #include "platform/Messages.h"
 
-TText::TText(QWidget* owner) : TElement(owner)
+TText::TText(QObject* owner) : TElement(owner)
 {
     Font.Name = QStringLiteral("ARIAL");
     Font.SetSize(7);
@@ -115,7 +115,7 @@ void TText::placeholderMove(TShiftState Shift, int X, int Y)
 {
     if (!(Shift & ssLeft))
         return;
-    QPoint P = mapToParent(QPoint(X, Y)) - QPoint(GrabPoint.X, GrabPoint.Y);
+    QPoint P = ClientToParent(QPoint(X, Y)) - QPoint(GrabPoint.X, GrabPoint.Y);
     if (SnapToGrid)
         P = Snap(P);
     if (P == QPoint(Left(), Top()))

@@ -11,7 +11,7 @@
 class TText : public TElement {
     Q_OBJECT
 public:
-    explicit TText(QWidget* owner = nullptr);
+    explicit TText(QObject* owner = nullptr);
 
     // Longest string a text holds; longer ones are cut.
     static constexpr int MaxLength = 30;

@@ -1,14 +1,12 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 #include "editor/Drumo.h"
 #include "editor/SBEx.h"
@@ -47,44 +45,6 @@ public:
     }
 };
 
-// A right press on a library part opens the panel's popup, not the part's:
-// the part gets no press and no mark changes. The menu opens once the event
-// is over, so a command that frees the part never frees it under its event.
-class LibraryPartPopup : public QObject {
-public:
-    LibraryPartPopup(TScrollBoxEx* panel, QMenu* menu) : QObject(panel), m_panel(panel), m_menu(menu)
-    {
-        setObjectName(QStringLiteral("LibraryPartPopup"));
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() != QEvent::ContextMenu)
-            return QObject::eventFilter(watched, e);
-        // The panel turns its popup off while a drag is in progress.
-        const QVariant autoPopup = m_panel->property("drumoAutoPopup");
-        if (m_menu && (!autoPopup.isValid() || autoPopup.toBool())) {
-            const QPoint at = static_cast<QContextMenuEvent*>(e)->globalPos();
-            QPointer<QMenu> menu = m_menu;
-            QTimer::singleShot(0, menu, [menu, at] {
-                if (menu)
-                    menu->exec(at);
-            });
-        }
-        return true;
-    }
-
-private:
-    TScrollBoxEx* m_panel;
-    QPointer<QMenu> m_menu;
-};
-
-QObject* libraryPartPopup(TScrollBoxEx* panel)
-{
-    return panel->findChild<QObject*>(QStringLiteral("LibraryPartPopup"), Qt::FindDirectChildrenOnly);
-}
-
 QAction* item(QMenu* menu, const char* name)
 {
     return menu ? menu->findChild<QAction*>(name) : nullptr;
@@ -102,11 +62,10 @@ void TForm1::SetUpLibraryPane()
 {
     if (!dynamic_cast<GroupItemDelegate*>(GruppenBox->itemDelegate()))
         GruppenBox->setItemDelegate(new GroupItemDelegate(GruppenBox));
-    if (!libraryPartPopup(BTScrollBox))
-        new LibraryPartPopup(BTScrollBox, LibraryPopup);
 }
 
-// On the panel with hidden labels, flagged, answering the panel's popup.
+// On the panel with hidden labels, flagged. Its own popup never pops up by
+// itself, so a right press on it opens the panel's popup.
 static void adoptLibraryPart(TForm1* form, TBauteil* P)
 {
     P->SetParent(form->BTScrollBox);
@@ -114,11 +73,9 @@ static void adoptLibraryPart(TForm1* form, TBauteil* P)
         if (!label)
             continue;
         label->SetParent(form->BTScrollBox);
-        label->hide();
+        label->Hide();
     }
     P->IsLibraryItem = true;
-    if (QObject* popup = libraryPartPopup(form->BTScrollBox))
-        P->installEventFilter(popup);
 }
 
 TBauteil* TForm1::NewLibraryPart()
@@ -170,7 +127,7 @@ void TForm1::GruppenBoxChange()
 {
     if (TLibGroup* old = ShownGroup())
         for (TBauteil* P : old->Parts) {
-            P->hide();
+            P->Hide();
             P->SetMarked(false);
         }
     CurGroup = ToInt16(std::max(0, GruppenBox->currentIndex()));
@@ -178,7 +135,7 @@ void TForm1::GruppenBoxChange()
     if (!group)
         return;
     for (TBauteil* P : group->Parts)
-        P->show();
+        P->Show();
     if (group->Parts.Count() > 0)
         ArrangeGroup(CurGroup);
 }
@@ -228,7 +185,7 @@ void TForm1::NeuesBauteil1Click()
     P->SetBounds(P->Left(), P->Top(), P->SymbolWidth, P->SymbolHeight);
     P->DesignatorLabel->SetText(QString());
     P->ValueLabel->SetText(QString());
-    P->show();
+    P->Show();
     // The labels stand at the default offsets when the data file is written.
     P->MoveTo({10, 10});
     try {
@@ -341,9 +298,9 @@ void TForm1::CopyMarkedLibParts()
         if (!P->GetMarked())
             continue;
         TBauteil* C = CloneBauteil(P);
-        C->hide();
-        C->DesignatorLabel->hide();
-        C->ValueLabel->hide();
+        C->Hide();
+        C->DesignatorLabel->Hide();
+        C->ValueLabel->Hide();
         ClipBauteilList.Add(C);
     }
 }
@@ -358,7 +315,7 @@ void TForm1::InsertClipboardIntoLib()
     for (TBauteil* C : ClipBauteilList) {
         TBauteil* P = CloneBauteil(C);
         adoptLibraryPart(this, P);
-        P->show();
+        P->Show();
         P->SetMarked(true);
         try {
             StoreNewLibPart(P);

@@ -136,7 +136,7 @@ void TForm1::LoadPartLibrary()
             P->DesignatorLabel->SetText(data.Designator);
             P->ValueLabel->SetText(data.Value);
             P->Description = data.Description;
-            P->setVisible(g == 0);
+            P->SetVisible(g == 0);
             group->Parts.Add(P);
         }
         ArrangeGroup(g);

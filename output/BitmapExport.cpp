@@ -58,7 +58,7 @@ void TForm1::BitmapExport1Click()
         for (TBauteil* b : BauteilList)
             b->PrintTo(c, origin, 1.0, 1.0);
         for (TText* t : TextList)
-            if (!t->isHidden())
+            if (t->Visible())
                 t->PrintTo(c, origin);
         for (TLine* l : LineList)
             l->PrintTo(c, origin, 1.0, 1.0);

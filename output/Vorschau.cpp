@@ -115,11 +115,12 @@ TPreview::TPreview(QWidget* parent) : QDialog(parent)
     Panel2 = newPanel(this, "Panel2", QFrame::Panel | QFrame::Raised);
     auto* inner = newPanel(Panel2, "Panel2Inner", QFrame::Panel | QFrame::Sunken);
     inner->setAttribute(Qt::WA_TransparentForMouseEvents);
-    clientbox = new TPaintBox(Panel2);
+    clientbox = new TPaintBox(this);
     clientbox->setObjectName("clientbox");
-    SeiteBox = new TPaintBox(Panel2);
+    clientbox->SetParent(Panel2);
+    SeiteBox = new TPaintBox(this);
     SeiteBox->setObjectName("SeiteBox");
-    SeiteBox->raise();
+    SeiteBox->SetParent(Panel2);
 
     PrinterSetupDialog1.Title = "Druckereinrichtung";
 

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QDesktopServices>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Dirs.h"
 #include "platform/Exceptions.h"
@@ -45,6 +47,9 @@ public:
     }
 };
 
+// One router for the application hint: after every move the hint is that
+// of what lies under the pointer, the control there or its nearest parent
+// with a hint, within the form the pointer is in.
 class HintRouter : public QObject {
 public:
     using QObject::QObject;
@@ -52,20 +57,17 @@ public:
     {
         switch (e->type()) {
         case QEvent::MouseMove: {
-            // An unhandled move travels on to the parents; only its first
-            // receiver, the control under the pointer, names the hint.
+            // An unhandled move travels on to the parents: route it once.
             auto* me = static_cast<QMouseEvent*>(e);
             if (me->timestamp() == m_lastTime && me->globalPosition() == m_lastPos)
                 break;
             m_lastTime = me->timestamp();
             m_lastPos = me->globalPosition();
-            if (auto* w = qobject_cast<QWidget*>(obj))
-                SetApplicationHint(LongHintOf(w));
+            RouteHint(me->globalPosition().toPoint());
             break;
         }
         case QEvent::Enter:
-            if (auto* w = qobject_cast<QWidget*>(obj))
-                SetApplicationHint(LongHintOf(w));
+            RouteHint(static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
             break;
         case QEvent::StatusTip:
             SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
@@ -82,18 +84,6 @@ public:
 
     quint64 m_lastTime = 0;
     QPointF m_lastPos;
-
-    static QString LongHintOf(QWidget* w)
-    {
-        for (; w; w = w->parentWidget()) {
-            QString h = ControlHint(w);
-            if (!h.isEmpty()) {
-                int i = h.indexOf('|');
-                return i < 0 ? h : h.mid(i + 1);
-            }
-        }
-        return QString();
-    }
 };
 
 struct HelpState {
@@ -170,6 +160,27 @@ void RunGuarded(const std::function<void()>& f)
     } catch (const std::exception& e) {
         ShowException(e);
     }
+}
+
+void RouteHint(QPoint globalPos)
+{
+    QWidget* w = QApplication::widgetAt(globalPos);
+    if (!w) {
+        SetApplicationHint(QString());
+        return;
+    }
+    // An open menu shows its items' own texts.
+    if (w->window()->windowType() == Qt::Popup || w->window()->windowType() == Qt::ToolTip)
+        return;
+    QString h;
+    if (TPaintBox* c = ControlAtPos(w, w->mapFromGlobal(globalPos), true))
+        h = c->Hint();
+    for (QWidget* x = w; h.isEmpty() && x; x = x->parentWidget()) {
+        h = ControlHint(x);
+        if (x->isWindow())
+            break;
+    }
+    SetApplicationHint(LongHint(h));
 }
 
 void SetControlHint(QWidget* w, const QString& hint)

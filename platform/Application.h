@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPoint>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -31,6 +32,10 @@ void RunGuarded(const std::function<void()>& f);
 // Hints: a control's hint is "short|long". The application's hint is the
 // long part of the control under the pointer or its nearest parent with one.
 void SetControlHint(QWidget* w, const QString& hint);
+// The application hint for the pointer at a screen point, as the router
+// sets it after every move; a control that changed a hint in its own
+// mouse handler asks again.
+void RouteHint(QPoint globalPos);
 QString ControlHint(const QWidget* w);
 QString ApplicationHint();
 void SetApplicationHint(const QString& hint);

@@ -412,10 +412,11 @@ TCanvas::TCanvas(QImage* image, int dpiX, int dpiY)
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::AttachPainter(QPainter* painter, int dpiX, int dpiY)
+void TCanvas::AttachPainter(QPainter* painter, int dpiX, int dpiY, const QRect& deviceRect)
 {
     m_painter = painter;
     m_image = nullptr;
+    m_deviceRect = deviceRect;
     m_dpiX = dpiX;
     m_dpiY = dpiY;
     if (m_painter) {
@@ -432,6 +433,7 @@ void TCanvas::AttachImage(QImage* image, int dpiX, int dpiY)
 {
     m_painter = nullptr;
     m_image = image;
+    m_deviceRect = QRect();
     m_dpiX = dpiX;
     m_dpiY = dpiY;
     if (m_image && !m_image->isNull() && !isMono(*m_image) && m_image->format() != QImage::Format_RGB32)
@@ -545,6 +547,8 @@ QRect TCanvas::deviceBounds() const
 {
     if (m_image)
         return m_image->rect();
+    if (m_painter && !m_deviceRect.isNull())
+        return m_deviceRect;
     // Paper and recordings have no pixels to stay within; the painter clips.
     if (IsVectorDevice())
         return QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
@@ -563,7 +567,9 @@ void TCanvas::applyPainterClip()
 {
     if (!m_painter)
         return;
-    if (m_hasClip)
+    if (!m_deviceRect.isNull())
+        m_painter->setClipRect(m_hasClip ? m_clip.intersected(m_deviceRect) : m_deviceRect);
+    else if (m_hasClip)
         m_painter->setClipRect(m_clip);
     else
         m_painter->setClipping(false);

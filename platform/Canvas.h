@@ -154,8 +154,10 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    // Retargets the canvas; pen, brush, font and mapping stay.
-    void AttachPainter(QPainter* painter, int dpiX, int dpiY);
+    // Retargets the canvas; pen, brush, font and mapping stay. A device
+    // rectangle (in the painter's coordinates) stands for the device where
+    // the painter's device is larger: a graphic control on its parent.
+    void AttachPainter(QPainter* painter, int dpiX, int dpiY, const QRect& deviceRect = QRect());
     void AttachImage(QImage* image, int dpiX = ScreenPixelsPerInch, int dpiY = ScreenPixelsPerInch);
     void Detach();
     QPainter* Painter() const { return m_painter; }
@@ -248,6 +250,7 @@ private:
 
     QPainter* m_painter = nullptr;
     QImage* m_image = nullptr;
+    QRect m_deviceRect;
     int m_dpiX = ScreenPixelsPerInch;
     int m_dpiY = ScreenPixelsPerInch;
     TColor m_textColor = clBlack;

@@ -1,46 +1,103 @@
 #include "platform/Controls.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
+#include <QWidget>
+#include <unordered_map>
 
-#include "platform/Application.h"
-#include "platform/Canvas.h"
+#include "platform/ControlHost.h"
 #include "platform/Messages.h"
 
-class HandlerScope {
+// The controls an owner frees when it goes. Kept apart from Qt's children,
+// whose removal is linear in their number.
+class TOwnedControls : public QObject {
 public:
-    explicit HandlerScope(TPaintBox* box) : m_box(box) { ++box->m_handlerDepth; }
-    ~HandlerScope()
+    static TOwnedControls* Of(QObject* owner, bool create)
     {
-        if (m_box)
-            --m_box->m_handlerDepth;
+        auto it = map().find(owner);
+        if (it != map().end())
+            return it->second;
+        return create ? new TOwnedControls(owner) : nullptr;
+    }
+
+    ~TOwnedControls() override
+    {
+        map().erase(m_owner);
+        while (!m_items.empty()) {
+            TPaintBox* c = m_items.back();
+            m_items.pop_back();
+            c->m_ownerIndex = -1;
+            c->m_owner = nullptr;
+            delete c;
+        }
+    }
+
+    void Add(TPaintBox* c)
+    {
+        c->m_ownerIndex = int(m_items.size());
+        m_items.push_back(c);
+    }
+
+    void Remove(TPaintBox* c)
+    {
+        TPaintBox* last = m_items.back();
+        m_items[c->m_ownerIndex] = last;
+        last->m_ownerIndex = c->m_ownerIndex;
+        m_items.pop_back();
+        c->m_ownerIndex = -1;
     }
 
 private:
-    QPointer<TPaintBox> m_box;
+    explicit TOwnedControls(QObject* owner) : QObject(owner), m_owner(owner) { map()[owner] = this; }
+
+    static std::unordered_map<QObject*, TOwnedControls*>& map()
+    {
+        static std::unordered_map<QObject*, TOwnedControls*> m;
+        return m;
+    }
+
+    QObject* m_owner;
+    std::vector<TPaintBox*> m_items;
 };
 
-TPaintBox::TPaintBox(QWidget* owner) : QWidget(owner)
+TPaintBox::TPaintBox(QObject* owner)
 {
-    setMouseTracking(true);
+    if (owner) {
+        m_owner = owner;
+        TOwnedControls::Of(owner, true)->Add(this);
+    }
 }
 
-TPaintBox::~TPaintBox() = default;
+TPaintBox::~TPaintBox()
+{
+    if (m_host)
+        m_host->Remove(this);
+    if (m_ownerIndex >= 0 && m_owner)
+        if (TOwnedControls* owned = TOwnedControls::Of(m_owner, false))
+            owned->Remove(this);
+}
 
 void TPaintBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    setGeometry(ALeft, ATop, AWidth < 0 ? 0 : AWidth, AHeight < 0 ? 0 : AHeight);
+    const QRect now(ALeft, ATop, AWidth < 0 ? 0 : AWidth, AHeight < 0 ? 0 : AHeight);
+    if (now == m_bounds)
+        return;
+    const QRect old = m_bounds;
+    m_bounds = now;
+    if (m_host)
+        m_host->Moved(this, old);
+}
+
+QWidget* TPaintBox::ParentWidget() const
+{
+    return m_host ? m_host->Widget() : nullptr;
 }
 
 QWidget* TPaintBox::Parent() const
 {
-    return ParentOf(const_cast<TPaintBox*>(this));
+    QWidget* w = ParentWidget();
+    // The chain's own rule: the first widget it does not skip.
+    return w && IsSkippedInParentChain(w) ? ParentOf(w) : w;
 }
 
 void TPaintBox::SetParent(QWidget* parent)
@@ -48,21 +105,97 @@ void TPaintBox::SetParent(QWidget* parent)
     // A control given to a scroll box goes on its scrolled surface.
     if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget())
         parent = area->widget();
-    setParent(parent);
+    if (ParentWidget() == parent)
+        return;
+    if (m_host)
+        m_host->Remove(this);
     if (parent)
-        show();
+        TControlHost::Ensure(parent)->Add(this);
+}
+
+void TPaintBox::SetVisible(bool value)
+{
+    if (value == m_visible)
+        return;
+    m_visible = value;
+    if (m_host)
+        m_host->VisibilityChanged(this);
+}
+
+bool TPaintBox::Showing() const
+{
+    return m_visible && m_host && m_host->Widget()->isVisible();
 }
 
 void TPaintBox::SetEnabled(bool value)
 {
     m_enabled = value;
-    setAttribute(Qt::WA_TransparentForMouseEvents, !value);
 }
 
-void TPaintBox::SetHint(const QString& hint)
+void TPaintBox::SetStayOnTop(bool value)
 {
-    m_hint = hint;
-    SetControlHint(this, hint);
+    if (value == m_onTop)
+        return;
+    m_onTop = value;
+    BringToFront();
+}
+
+void TPaintBox::BringToFront()
+{
+    if (m_host)
+        m_host->Restack(this, true);
+}
+
+void TPaintBox::SendToBack()
+{
+    if (m_host)
+        m_host->Restack(this, false);
+}
+
+void TPaintBox::SetCursor(const QCursor& cursor)
+{
+    m_cursor = cursor;
+    m_hasCursor = true;
+    if (m_host)
+        m_host->CursorChanged(this);
+}
+
+void TPaintBox::UnsetCursor()
+{
+    m_hasCursor = false;
+    m_cursor = QCursor();
+    if (m_host)
+        m_host->CursorChanged(this);
+}
+
+void TPaintBox::Invalidate()
+{
+    if (m_host && m_visible)
+        m_host->Invalidate(m_bounds);
+}
+
+void TPaintBox::InvalidateRect(const QRect& local)
+{
+    if (m_host && m_visible)
+        m_host->Invalidate(local.translated(m_bounds.topLeft()).intersected(m_bounds));
+}
+
+void TPaintBox::Repaint()
+{
+    if (m_host && m_visible)
+        m_host->RepaintNow(m_bounds);
+}
+
+QPoint TPaintBox::ClientToScreen(QPoint local) const
+{
+    QWidget* w = ParentWidget();
+    return w ? w->mapToGlobal(ClientToParent(local)) : ClientToParent(local);
+}
+
+QPoint TPaintBox::ScreenToClient(QPoint global) const
+{
+    QWidget* w = ParentWidget();
+    return (w ? w->mapFromGlobal(global) : global) - m_bounds.topLeft();
 }
 
 void TPaintBox::Paint()
@@ -95,85 +228,59 @@ void TPaintBox::DblClick()
         OnDblClick(this);
 }
 
-void TPaintBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    TCanvas canvas(&p);
-    m_canvas = &canvas;
-    Paint();
-    m_canvas = nullptr;
-}
-
-static TMouseButton buttonOf(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::RightButton:
-        return mbRight;
-    case Qt::MiddleButton:
-        return mbMiddle;
-    default:
-        return mbLeft;
-    }
-}
-
-void TPaintBox::mousePressEvent(QMouseEvent* e)
-{
-    HandlerScope scope(this);
-    QPoint p = e->position().toPoint();
-    MouseDown(buttonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
-}
-
-void TPaintBox::mouseMoveEvent(QMouseEvent* e)
-{
-    HandlerScope scope(this);
-    QPoint p = e->position().toPoint();
-    MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
-}
-
-void TPaintBox::mouseReleaseEvent(QMouseEvent* e)
-{
-    QPointer<TPaintBox> self(this);
-    {
-        HandlerScope scope(this);
-        QPoint p = e->position().toPoint();
-        MouseUp(buttonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
-    }
-    if (self && e->button() == Qt::RightButton && PopupMenu && AutoPopup) {
-        HandlerScope scope(this);
-        PopupMenu->exec(QCursor::pos());
-    }
-}
-
-// The original reports a double click first, then the press marked double.
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    HandlerScope scope(this);
-    QPointer<TPaintBox> self(this);
-    DblClick();
-    if (!self)
-        return;
-    QPoint p = e->position().toPoint();
-    MouseDown(buttonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
-}
-
-void TPaintBox::contextMenuEvent(QContextMenuEvent* e)
-{
-    // Popups open on the right button's release, as on the original.
-    e->accept();
-}
-
-void FreeControl(QWidget* control)
+void FreeControl(TPaintBox* control)
 {
     if (!control)
         return;
-    auto* box = qobject_cast<TPaintBox*>(control);
-    if (box && box->InHandler()) {
-        box->hide();
-        box->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        box->deleteLater();
+    if (control->InHandler()) {
+        control->SetVisible(false);
+        control->SetTransparentForMouse(true);
+        control->deleteLater();
         return;
     }
     delete control;
+}
+
+QWidget* ParentChain(const TPaintBox* control, int levels)
+{
+    if (!control || levels <= 0)
+        return nullptr;
+    return ParentChain(control->Parent(), levels - 1);
+}
+
+TPaintBox* ControlAtPos(const QWidget* parent, QPoint p, bool allowDisabled)
+{
+    TControlHost* h = TControlHost::Of(parent);
+    return h ? h->ControlAt(p, allowDisabled) : nullptr;
+}
+
+void ForEachControl(const QWidget* parent, const std::function<void(TPaintBox*)>& f)
+{
+    if (TControlHost* h = TControlHost::Of(parent)) {
+        const std::vector<TPaintBox*> all = h->Controls();
+        for (TPaintBox* c : all)
+            f(c);
+    }
+}
+
+int ControlCount(const QWidget* parent)
+{
+    TControlHost* h = TControlHost::Of(parent);
+    return h ? int(h->Controls().size()) : 0;
+}
+
+TPaintBox* FindControl(const QWidget* parent, const QString& name)
+{
+    if (TControlHost* h = TControlHost::Of(parent))
+        for (TPaintBox* c : h->Controls())
+            if (c->objectName() == name)
+                return c;
+    return nullptr;
+}
+
+void SetOnControlsChanged(QWidget* parent, std::function<void()> handler)
+{
+    TControlHost::Ensure(parent)->OnChanged = std::move(handler);
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)

@@ -8,19 +8,21 @@
 #include <cstdlib>
 
 #include "platform/Application.h"
+#include "platform/ControlHost.h"
+#include "platform/Controls.h"
 
 namespace {
 
 // A control's drag handlers live in a child object, so they go with it.
 class DragHandlers : public QObject {
 public:
-    explicit DragHandlers(QWidget* w) : QObject(w) {}
+    explicit DragHandlers(QObject* w) : QObject(w) {}
     TDragOverEvent over;
     TDragDropEvent drop;
     TEndDragEvent end;
 };
 
-DragHandlers* handlersOf(QWidget* w, bool create)
+DragHandlers* handlersOf(QObject* w, bool create)
 {
     if (!w)
         return nullptr;
@@ -35,7 +37,53 @@ bool takesMouse(const QWidget* w)
     return w->isVisible() && w->isEnabled() && !w->testAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-// The topmost control at `local` (w's coordinates) that takes the mouse.
+// The widget that takes a control's mouse input: a graphic control's parent.
+QWidget* inputWidgetOf(QObject* o)
+{
+    if (auto* c = qobject_cast<TPaintBox*>(o))
+        return c->ParentWidget();
+    return qobject_cast<QWidget*>(o);
+}
+
+QPoint fromGlobal(QObject* o, QPoint g)
+{
+    if (auto* c = qobject_cast<TPaintBox*>(o))
+        return c->ScreenToClient(g);
+    if (auto* w = qobject_cast<QWidget*>(o))
+        return w->mapFromGlobal(g);
+    return g;
+}
+
+struct SavedCursor {
+    bool had = false;
+    QCursor cursor;
+};
+
+SavedCursor cursorOf(QObject* o)
+{
+    if (auto* c = qobject_cast<TPaintBox*>(o))
+        return {c->HasCursor(), c->Cursor()};
+    if (auto* w = qobject_cast<QWidget*>(o))
+        return {w->testAttribute(Qt::WA_SetCursor), w->cursor()};
+    return {};
+}
+
+void setCursorOf(QObject* o, const SavedCursor& s)
+{
+    if (auto* c = qobject_cast<TPaintBox*>(o)) {
+        if (s.had)
+            c->SetCursor(s.cursor);
+        else
+            c->UnsetCursor();
+    } else if (auto* w = qobject_cast<QWidget*>(o)) {
+        if (s.had)
+            w->setCursor(s.cursor);
+        else
+            w->unsetCursor();
+    }
+}
+
+// The topmost widget at `local` (w's coordinates) that takes the mouse.
 QWidget* deepestAt(QWidget* w, QPoint local)
 {
     if (!takesMouse(w) || !w->rect().contains(local))
@@ -58,22 +106,24 @@ class DragManager : public QObject {
 public:
     explicit DragManager(QObject* parent) : QObject(parent) {}
 
-    QPointer<QWidget> source;
+    QPointer<QObject> source;
     QPoint start;
     QPoint last;
     bool started = false;
     QCursor dragCursor;
-    QPointer<QWidget> target;
+    QPointer<QObject> target;
     bool accepted = false;
-    bool hadCursor = false;
-    QCursor savedCursor;
+    SavedCursor savedCursor;
 
-    void begin(QWidget* src, QPoint startLocal, bool immediate, const QCursor& cursor)
+    void begin(QObject* src, QPoint startLocal, bool immediate, const QCursor& cursor)
     {
         if (source)
             cancel();
         source = src;
-        start = src->mapToGlobal(startLocal);
+        if (auto* c = qobject_cast<TPaintBox*>(src))
+            start = c->ClientToScreen(startLocal);
+        else if (auto* w = qobject_cast<QWidget*>(src))
+            start = w->mapToGlobal(startLocal);
         last = start;
         dragCursor = cursor;
         started = false;
@@ -88,8 +138,8 @@ public:
 
     void cancel()
     {
-        QPointer<QWidget> src = source;
-        QPointer<QWidget> tgt = target;
+        QPointer<QObject> src = source;
+        QPointer<QObject> tgt = target;
         QPoint g = last;
         stop();
         if (tgt && tgt != src)
@@ -120,8 +170,8 @@ protected:
             auto* me = static_cast<QMouseEvent*>(e);
             if (me->button() != Qt::LeftButton)
                 return false;
-            QPointer<QWidget> src = source;
-            bool toSource = receiver == src.data();
+            QPointer<QObject> src = source;
+            bool toSource = receiver == inputWidgetOf(src);
             finish(me->globalPosition().toPoint(), true, me->modifiers(), !toSource);
             // The release addressed to the source goes on to it.
             return !toSource;
@@ -141,8 +191,7 @@ private:
     void startDrag()
     {
         started = true;
-        hadCursor = source->testAttribute(Qt::WA_SetCursor);
-        savedCursor = source->cursor();
+        savedCursor = cursorOf(source);
     }
 
     void over(QPoint g)
@@ -153,8 +202,8 @@ private:
             startDrag();
         }
         last = g;
-        QPointer<QWidget> src = source;
-        QPointer<QWidget> now = FindDragTarget(g);
+        QPointer<QObject> src = source;
+        QPointer<QObject> now = FindDragTarget(g);
         TDragState state = dsDragMove;
         if (now != target) {
             if (target)
@@ -164,16 +213,16 @@ private:
         }
         accepted = now && sendOver(now, src, g, state);
         if (source)
-            source->setCursor(accepted ? dragCursor : QCursor(Qt::ForbiddenCursor));
+            setCursorOf(source, {true, accepted ? dragCursor : QCursor(Qt::ForbiddenCursor)});
     }
 
-    static bool sendOver(QWidget* t, QWidget* src, QPoint g, TDragState state)
+    static bool sendOver(QObject* t, QObject* src, QPoint g, TDragState state)
     {
         DragHandlers* h = handlersOf(t, false);
         if (!h || !h->over)
             return false;
         bool accept = true;
-        QPoint p = t->mapFromGlobal(g);
+        QPoint p = fromGlobal(t, g);
         bool ok = false;
         RunGuarded([&] {
             h->over(t, src, p.x(), p.y(), state, accept);
@@ -182,14 +231,14 @@ private:
         return ok && accept;
     }
 
-    static void notifyEnd(QWidget* src, QWidget* tgt, QPoint g)
+    static void notifyEnd(QObject* src, QObject* tgt, QPoint g)
     {
         if (!src)
             return;
         DragHandlers* h = handlersOf(src, false);
         if (!h || !h->end)
             return;
-        QPoint p = (tgt ? tgt : src)->mapFromGlobal(g);
+        QPoint p = fromGlobal(tgt ? tgt : src, g);
         RunGuarded([&] { h->end(src, tgt, p.x(), p.y()); });
     }
 
@@ -199,14 +248,14 @@ private:
     {
         if (started && g != last)
             over(g);
-        QPointer<QWidget> src = source;
-        QPointer<QWidget> tgt = target;
+        QPointer<QObject> src = source;
+        QPointer<QObject> tgt = target;
         bool take = drop && started && accepted && tgt;
         stop();
-        QWidget* dropped = nullptr;
+        QObject* dropped = nullptr;
         if (take) {
             if (DragHandlers* h = handlersOf(tgt, false); h && h->drop) {
-                QPoint p = tgt->mapFromGlobal(g);
+                QPoint p = fromGlobal(tgt, g);
                 RunGuarded([&] { h->drop(tgt, src, p.x(), p.y()); });
             }
             dropped = tgt;
@@ -215,22 +264,21 @@ private:
         }
         notifyEnd(src, dropped, g);
         if (deliverUp && src) {
-            QMouseEvent up(QEvent::MouseButtonRelease, src->mapFromGlobal(g), g, Qt::LeftButton, Qt::NoButton, mods);
-            QApplication::sendEvent(src, &up);
+            if (auto* c = qobject_cast<TPaintBox*>(src.data())) {
+                if (TControlHost* host = TControlHost::Of(c->ParentWidget()); host && host->Captured() == c)
+                    host->DeliverRelease(Qt::LeftButton, mods, host->Widget()->mapFromGlobal(g));
+            } else if (auto* w = qobject_cast<QWidget*>(src.data())) {
+                QMouseEvent up(QEvent::MouseButtonRelease, w->mapFromGlobal(g), g, Qt::LeftButton, Qt::NoButton, mods);
+                QApplication::sendEvent(w, &up);
+            }
         }
     }
 
     void stop()
     {
         qApp->removeEventFilter(this);
-        if (source) {
-            if (started) {
-                if (hadCursor)
-                    source->setCursor(savedCursor);
-                else
-                    source->unsetCursor();
-            }
-        }
+        if (source && started)
+            setCursorOf(source, savedCursor);
         source = nullptr;
         target = nullptr;
         started = false;
@@ -248,22 +296,22 @@ DragManager* manager()
 
 } // namespace
 
-void SetOnDragOver(QWidget* Target, TDragOverEvent Handler)
+void SetOnDragOver(QObject* Target, TDragOverEvent Handler)
 {
     handlersOf(Target, true)->over = std::move(Handler);
 }
 
-void SetOnDragDrop(QWidget* Target, TDragDropEvent Handler)
+void SetOnDragDrop(QObject* Target, TDragDropEvent Handler)
 {
     handlersOf(Target, true)->drop = std::move(Handler);
 }
 
-void SetOnEndDrag(QWidget* Source, TEndDragEvent Handler)
+void SetOnEndDrag(QObject* Source, TEndDragEvent Handler)
 {
     handlersOf(Source, true)->end = std::move(Handler);
 }
 
-void BeginDrag(QWidget* Source, QPoint Start, bool Immediate, const QCursor& DragCursor)
+void BeginDrag(QObject* Source, QPoint Start, bool Immediate, const QCursor& DragCursor)
 {
     if (Source)
         manager()->begin(Source, Start, Immediate, DragCursor);
@@ -275,7 +323,7 @@ void CancelDrag()
         manager()->cancel();
 }
 
-bool DragPending(const QWidget* Source)
+bool DragPending(const QObject* Source)
 {
     return Source && manager()->source == Source;
 }
@@ -285,7 +333,7 @@ bool Dragging()
     return manager()->source && manager()->started;
 }
 
-QWidget* FindDragTarget(QPoint GlobalPos)
+QObject* FindDragTarget(QPoint GlobalPos)
 {
     QWidget* top = QApplication::topLevelAt(GlobalPos);
     if (!top) {
@@ -295,5 +343,10 @@ QWidget* FindDragTarget(QPoint GlobalPos)
                 break;
             }
     }
-    return top ? deepestAt(top, top->mapFromGlobal(GlobalPos)) : nullptr;
+    QWidget* w = top ? deepestAt(top, top->mapFromGlobal(GlobalPos)) : nullptr;
+    if (!w)
+        return nullptr;
+    if (TPaintBox* c = ControlAtPos(w, w->mapFromGlobal(GlobalPos)))
+        return c;
+    return w;
 }

@@ -45,6 +45,11 @@ QWidget* ParentChain(QWidget* w, int levels)
     return w;
 }
 
+bool IsSkippedInParentChain(QWidget* w)
+{
+    return skipped(w);
+}
+
 void SetSkippedInParentChain(QWidget* w)
 {
     w->setProperty(kSkipProperty, true);

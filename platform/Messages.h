@@ -34,6 +34,7 @@ QWidget* ParentChain(QWidget* w, int levels);
 // Marks a widget that Qt needs but the original chain does not have
 // (for example a main window's central widget).
 void SetSkippedInParentChain(QWidget* w);
+bool IsSkippedInParentChain(QWidget* w);
 
 // The application's main form: the first form set here.
 QWidget* ApplicationMainForm();

@@ -1,11 +1,13 @@
 #include "platform/Shape.h"
 
+#include <QWidget>
 #include <algorithm>
 
-TShape::TShape(QWidget* owner, TShapeType shape) : TPaintBox(owner), Shape(shape)
+TShape::TShape(QWidget* parent, TShapeType shape) : TPaintBox(parent), Shape(shape)
 {
+    SetParent(parent);
     // A shape only shows; the pointer's hint is that of what lies beneath.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetTransparentForMouse(true);
 }
 
 void TShape::Paint()

@@ -10,7 +10,8 @@ enum TShapeType { stRectangle, stSquare, stEllipse, stCircle };
 class TShape : public TPaintBox {
     Q_OBJECT
 public:
-    explicit TShape(QWidget* owner = nullptr, TShapeType shape = stRectangle);
+    // Owned by its parent and shown there.
+    explicit TShape(QWidget* parent = nullptr, TShapeType shape = stRectangle);
 
     TShapeType Shape;
     TPen Pen;

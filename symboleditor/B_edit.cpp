@@ -131,8 +131,9 @@ void TBEdit::buildControls()
     Panel3->setGeometry(2, 4, 383, 383);
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    PaintBox = new TPaintBox(Panel3);
+    PaintBox = new TPaintBox(this);
     PaintBox->setObjectName("PaintBox");
+    PaintBox->SetParent(Panel3);
     PaintBox->SetBounds(2, 2, ViewSize, ViewSize);
     PaintBox->OnPaint = [this](TPaintBox* box) { PaintBoxPaint(box); };
     PaintBox->OnMouseDown = [this](TPaintBox*, TMouseButton b, TShiftState s, int x, int y) {
@@ -168,8 +169,9 @@ void TBEdit::buildControls()
     Panel2->setPalette(pal);
     SetControlHint(Panel2, "|Vorschau im Original-Maßstab");
 
-    VorschauBox = new TPaintBox(Panel2);
+    VorschauBox = new TPaintBox(this);
     VorschauBox->setObjectName("VorschauBox");
+    VorschauBox->SetParent(Panel2);
     VorschauBox->SetBounds(4, 4, PreviewSize, PreviewSize);
     VorschauBox->SetEnabled(false);
     VorschauBox->SetHint("|Vorschau im Original-Maßstab");
@@ -350,7 +352,7 @@ void TBEdit::RedrawView()
         const int side = std::min(BitmapSize * Z, ViewSize);
         pc->Painter()->drawImage(QPoint(0, 0), view, QRect(0, 0, side, side));
     } else {
-        PaintBox->update();
+        PaintBox->Invalidate();
     }
 }
 
@@ -435,7 +437,7 @@ void TBEdit::VorschauBoxPaint(TPaintBox* Sender)
 
 void TBEdit::repaintPreview()
 {
-    VorschauBox->update();
+    VorschauBox->Invalidate();
 }
 
 void TBEdit::UpdateScrollRanges()
@@ -481,7 +483,7 @@ TSmallPoint TBEdit::ScreenToBitmap(int X, int Y) const
 
 void TBEdit::SetToolCursor()
 {
-    PaintBox->setCursor(BEditToolCursor(ToolCursorNumber(Mode)));
+    PaintBox->SetCursor(BEditToolCursor(ToolCursorNumber(Mode)));
 }
 
 void TBEdit::SB_PointClick(TSpeedButton* Sender)

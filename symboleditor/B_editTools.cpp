@@ -51,7 +51,7 @@ void TBEdit::PaintBoxMouseMove(TShiftState Shift, int X, int Y)
     if (p == LastPt)
         return;
     if (HasSelection && InRect(MarkRect, p.X, p.Y))
-        PaintBox->setCursor(Qt::SizeAllCursor);
+        PaintBox->SetCursor(Qt::SizeAllCursor);
     else
         SetToolCursor();
     LastPt = p;

@@ -87,7 +87,7 @@ TEST_F(Commands, ToolbarSymbolCommandsNeedExactlyOneMarkedPart)
     a->SetMarked(true);
     b->SetMarked(true);
     form->RotierenClick();
-    EXPECT_EQ(a->geometry().size(), QSize(20, 12));
+    EXPECT_EQ(a->BoundsRect().size(), QSize(20, 12));
     // The popup acts on the part that popped it, whatever else is marked.
     a->EditTarget = true;
     form->BauteilPopupClick(2);
@@ -195,10 +195,10 @@ TEST_F(Commands, EditorOriginAndTheWayBack)
         EXPECT_EQ(b->EditorOrigin, (TSmallPoint{int16_t(c.ox), int16_t(c.oy)})) << c.w;
         EXPECT_EQ(BEdit->Bitmap->Pixel(c.ox - 4, c.oy - 4), clBlack);
         EXPECT_EQ(BEdit->Text1Pos.X, c.ox + b->DesignatorOffset.X);
-        const QRect label = b->DesignatorLabel->geometry();
+        const QRect label = b->DesignatorLabel->BoundsRect();
         b->TakeFromEditor();
-        EXPECT_EQ(b->geometry(), QRect(100, 100, c.w, c.h));
-        EXPECT_EQ(b->DesignatorLabel->geometry(), label);
+        EXPECT_EQ(b->BoundsRect(), QRect(100, 100, c.w, c.h));
+        EXPECT_EQ(b->DesignatorLabel->BoundsRect(), label);
         delete BEdit;
         BEdit = nullptr;
     }

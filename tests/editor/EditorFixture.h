@@ -16,6 +16,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "support/Mouse.h"
 
 namespace editortest {
 
@@ -102,29 +103,21 @@ protected:
         return d;
     }
 
-    // Mouse events as the window system delivers them.
-    static void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
-                     Qt::KeyboardModifiers mods = {})
+    // Left-button input as the window system delivers it, at a point of
+    // the control (an element, the surface, a library part).
+    static void press(TPaintBox* c, QPoint p, Qt::KeyboardModifiers mods = {})
     {
-        QMouseEvent e(type, p, w->mapToGlobal(p), b, held, mods);
-        QApplication::sendEvent(w, &e);
+        mouse::press(c, p, Qt::LeftButton, mods);
     }
-    static void press(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = {})
+    // A move with the buttons the last press left held.
+    static void drag(TPaintBox* c, QPoint p, Qt::KeyboardModifiers mods = {}) { mouse::move(c, p, mods); }
+    static void release(TPaintBox* c, QPoint p, Qt::KeyboardModifiers mods = {})
     {
-        send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+        mouse::release(c, p, Qt::LeftButton, mods);
     }
-    static void drag(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = {})
+    static void click(TPaintBox* c, QPoint p = {1, 1}, Qt::KeyboardModifiers mods = {})
     {
-        send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, mods);
-    }
-    static void release(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = {})
-    {
-        send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
-    }
-    static void click(QWidget* w, QPoint p = {1, 1}, Qt::KeyboardModifiers mods = {})
-    {
-        press(w, p, mods);
-        release(w, p, mods);
+        mouse::click(c, p, Qt::LeftButton, mods);
     }
 
     // The schematic's panel as the screen shows it, 0xRRGGBB per pixel.

@@ -15,6 +15,7 @@
 #include "platform/Dirs.h"
 #include "platform/IniFile.h"
 #include "support/TestEnv.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -244,8 +245,9 @@ TEST_F(MainWindow, LongHintsReachTheStatusLine)
     f.show();
     QTest::mouseMove(f.SB_Save, QPoint(5, 5));
     EXPECT_EQ(f.Statusline->text(), "Speichert den aktuellen Schaltplan");
-    QTest::mouseMove(f.DrumoPaintBox, QPoint(50, 50));
-    EXPECT_EQ(f.Statusline->text(), "Drumo - Schaltplaneditor 2.0");
+    // Over the surface the form's hint holds the part counts.
+    mouse::move(f.DrumoPaintBox, QPoint(50, 50));
+    EXPECT_EQ(f.Statusline->text(), "0 Bauteile / 0 markiert");
 }
 
 } // namespace

@@ -164,13 +164,13 @@ TEST_F(Marking, DraggedBlockTravelsAsRedImageAndLandsSnapped)
     release(surface(), {150, 150});
     ASSERT_TRUE(p->GetMarked() && l->GetMarked() && d->GetMarked() && p->ValueLabel->GetMarked());
     const QRect start = extents();
-    const QPoint partAt = p->pos(), designatorAt = p->DesignatorLabel->pos();
+    const QPoint partAt = p->BoundsRect().topLeft(), designatorAt = p->DesignatorLabel->BoundsRect().topLeft();
 
     press(p, {2, 2});
-    EXPECT_TRUE(form->MoveBox->isHidden());
+    EXPECT_TRUE(!form->MoveBox->Visible());
     drag(p, {15, 8}); // snapped to (12, 4)
-    ASSERT_FALSE(form->MoveBox->isHidden());
-    EXPECT_EQ(form->MoveBox->geometry(), QRect(start.left() + 12, start.top() + 4, start.right() - start.left(),
+    ASSERT_FALSE(!form->MoveBox->Visible());
+    EXPECT_EQ(form->MoveBox->BoundsRect(), QRect(start.left() + 12, start.top() + 4, start.right() - start.left(),
                                                start.bottom() - start.top()));
     EXPECT_TRUE(p->GetHidden() && l->GetHidden() && d->GetHidden() && p->DesignatorLabel->GetHidden());
     EXPECT_FALSE(other->GetHidden());
@@ -188,13 +188,13 @@ TEST_F(Marking, DraggedBlockTravelsAsRedImageAndLandsSnapped)
 
     drag(p, {10, 4}); // (8, 0)
     release(p, {10, 4});
-    EXPECT_TRUE(form->MoveBox->isHidden());
-    EXPECT_EQ(p->pos(), partAt + QPoint(8, 0));
-    EXPECT_EQ(p->DesignatorLabel->pos(), designatorAt + QPoint(8, 0));
+    EXPECT_TRUE(!form->MoveBox->Visible());
+    EXPECT_EQ(p->BoundsRect().topLeft(), partAt + QPoint(8, 0));
+    EXPECT_EQ(p->DesignatorLabel->BoundsRect().topLeft(), designatorAt + QPoint(8, 0));
     EXPECT_EQ(QPoint(l->StartPoint.X, l->StartPoint.Y), QPoint(108, 140));
     EXPECT_EQ(QPoint(l->EndPoint.X, l->EndPoint.Y), QPoint(148, 140));
-    EXPECT_EQ(d->pos(), QPoint(144, 136));
-    EXPECT_EQ(other->pos(), QPoint(300, 300));
+    EXPECT_EQ(d->BoundsRect().topLeft(), QPoint(144, 136));
+    EXPECT_EQ(other->BoundsRect().topLeft(), QPoint(300, 300));
     EXPECT_FALSE(p->GetHidden() || l->GetHidden() || d->GetHidden());
     EXPECT_EQ(status(), "Fertig...");
     EXPECT_TRUE(form->DrumoPaintBox->AutoPopup);
@@ -210,7 +210,7 @@ TEST_F(Marking, CtrlMovesByThePixel)
     press(t, {2, 2});
     drag(t, {9, 5}, Qt::ControlModifier);
     release(t, {9, 5}, Qt::ControlModifier);
-    EXPECT_EQ(t->pos(), QPoint(107, 103));
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(107, 103));
 }
 
 TEST_F(Marking, ImageStopsAtTheLeftEdgeWhereItIs)
@@ -223,9 +223,9 @@ TEST_F(Marking, ImageStopsAtTheLeftEdgeWhereItIs)
     moveBy(-4, 0);
     EXPECT_EQ(form->MoveBox->Left(), 2);
     moveBy(-8, -200); // stops at 2, not at 0; y keeps its place too
-    EXPECT_EQ(form->MoveBox->pos(), QPoint(2, 100));
+    EXPECT_EQ(form->MoveBox->BoundsRect().topLeft(), QPoint(2, 100));
     commit();
-    EXPECT_EQ(t->pos(), QPoint(2, 100));
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(2, 100));
 }
 
 TEST_F(Marking, AShiftClickedLabelStaysWhileItsPartMoves)
@@ -235,28 +235,28 @@ TEST_F(Marking, AShiftClickedLabelStaysWhileItsPartMoves)
     click(p->DesignatorLabel, {1, 1}, Qt::ShiftModifier);
     ASSERT_FALSE(p->DesignatorLabel->GetMarked());
     ASSERT_TRUE(p->GetMarked() && p->ValueLabel->GetMarked());
-    const QPoint designatorAt = p->DesignatorLabel->pos(), valueAt = p->ValueLabel->pos();
+    const QPoint designatorAt = p->DesignatorLabel->BoundsRect().topLeft(), valueAt = p->ValueLabel->BoundsRect().topLeft();
     press(p, {1, 1});
     drag(p, {17, 1});
     release(p, {17, 1});
-    EXPECT_EQ(p->pos(), QPoint(116, 100));
-    EXPECT_EQ(p->ValueLabel->pos(), valueAt + QPoint(16, 0));
-    EXPECT_EQ(p->DesignatorLabel->pos(), designatorAt);
+    EXPECT_EQ(p->BoundsRect().topLeft(), QPoint(116, 100));
+    EXPECT_EQ(p->ValueLabel->BoundsRect().topLeft(), valueAt + QPoint(16, 0));
+    EXPECT_EQ(p->DesignatorLabel->BoundsRect().topLeft(), designatorAt);
 }
 
 TEST_F(Marking, AClickWithoutMoveMovesNothingAndABlockMovedBackShowsAgain)
 {
     TPunkt* d = addDot({100, 100});
     click(d, {4, 4});
-    EXPECT_TRUE(form->MoveBox->isHidden());
-    EXPECT_EQ(d->pos(), QPoint(96, 96));
+    EXPECT_TRUE(!form->MoveBox->Visible());
+    EXPECT_EQ(d->BoundsRect().topLeft(), QPoint(96, 96));
     EXPECT_EQ(status(), "Fertig.");
 
     press(d, {4, 4});
     drag(d, {40, 4});
     drag(d, {4, 4}); // back at the start
     release(d, {4, 4});
-    EXPECT_EQ(d->pos(), QPoint(96, 96));
+    EXPECT_EQ(d->BoundsRect().topLeft(), QPoint(96, 96));
     EXPECT_FALSE(d->GetHidden());
     // Marked and under the pointer: magenta, on the screen, not just when painted afresh.
     EXPECT_EQ(onScreen({100, 100}), 0xFF00FFu);
@@ -270,8 +270,8 @@ TEST_F(Marking, MoveWithNothingMarkedIsHarmless)
     press(t, {1, 1}, Qt::ShiftModifier);
     drag(t, {9, 1}, Qt::ShiftModifier);
     release(t, {9, 1}, Qt::ShiftModifier);
-    EXPECT_EQ(t->pos(), QPoint(100, 100));
-    EXPECT_TRUE(form->MoveBox->isHidden());
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(100, 100));
+    EXPECT_TRUE(!form->MoveBox->Visible());
 }
 
 TEST_F(Marking, ViewScrollsAlongWhileTheImageNearsTheVisibleEdge)
@@ -321,11 +321,15 @@ TEST_F(Marking, ElementsAboveTheImageStayOnTop)
     t->SetMarked(true);
     calc();
     moveBy(0, 0);
-    ASSERT_FALSE(form->MoveBox->isHidden());
-    // Paint order: surface, image, elements.
-    const QObjectList& kids = form->ZeichenEbene->children();
-    EXPECT_LT(kids.indexOf(form->DrumoPaintBox), kids.indexOf(form->MoveBox));
-    EXPECT_LT(kids.indexOf(form->MoveBox), kids.indexOf(p));
+    ASSERT_FALSE(!form->MoveBox->Visible());
+    // Stacking: surface, image, elements.
+    const QPoint inside = p->ClientToParent({2, 2});
+    EXPECT_EQ(ControlAtPos(form->ZeichenEbene, inside), p);
+    p->SetEnabled(false);
+    t->SetEnabled(false);
+    EXPECT_EQ(ControlAtPos(form->ZeichenEbene, inside), form->MoveBox);
+    p->SetEnabled(true);
+    t->SetEnabled(true);
     commit();
 }
 
@@ -340,8 +344,8 @@ protected:
         libPart->IsLibraryItem = true;
         libPart->DesignatorLabel->SetShownText("@###");
         libPart->Description = "Widerstand";
-        libPart->DesignatorLabel->hide();
-        libPart->ValueLabel->hide();
+        libPart->DesignatorLabel->Hide();
+        libPart->ValueLabel->Hide();
         QApplication::processEvents();
     }
     void TearDown() override
@@ -353,7 +357,7 @@ protected:
     // The library part's pointer over a point of the schematic.
     QPoint over(QPoint surfacePoint) const
     {
-        return libPart->mapFromGlobal(form->ZeichenEbene->mapToGlobal(surfacePoint));
+        return libPart->ScreenToClient(form->ZeichenEbene->mapToGlobal(surfacePoint));
     }
     void dragTo(QPoint surfacePoint) { drag(libPart, over(surfacePoint)); }
     void dropAt(QPoint surfacePoint)
@@ -379,8 +383,8 @@ TEST_F(LibraryDrop, DropPlacesANumberedCloneUnderItsImage)
     EXPECT_FALSE(t->GetMarked()); // the library press unmarks the schematic
     drag(libPart, {9, 2});
     dragTo({103, 62});
-    ASSERT_FALSE(form->MoveBox->isHidden());
-    EXPECT_EQ(form->MoveBox->geometry(), QRect(100, 60, 12, 8));
+    ASSERT_FALSE(!form->MoveBox->Visible());
+    EXPECT_EQ(form->MoveBox->BoundsRect(), QRect(100, 60, 12, 8));
     EXPECT_FALSE(form->MoveBox->Enabled());
     EXPECT_FALSE(t->Enabled());
     EXPECT_FALSE(form->BTScrollBox->property("drumoAutoPopup").toBool()); // no library popup meanwhile
@@ -390,24 +394,24 @@ TEST_F(LibraryDrop, DropPlacesANumberedCloneUnderItsImage)
     EXPECT_EQ(rgb(img, 105, 64), 0xFF0000u);
     EXPECT_EQ(rgb(img, 100, 60), 0xFFFFFFu);
     dragTo({150, 90});
-    EXPECT_EQ(form->MoveBox->pos(), QPoint(148, 88));
+    EXPECT_EQ(form->MoveBox->BoundsRect().topLeft(), QPoint(148, 88));
     release(libPart, over({150, 90}));
 
     ASSERT_EQ(form->BauteilList.Count(), 3);
     TBauteil* b = lastPart();
     EXPECT_NE(b, libPart);
     EXPECT_FALSE(b->IsLibraryItem);
-    EXPECT_EQ(b->parentWidget(), form->ZeichenEbene);
-    EXPECT_EQ(b->pos(), QPoint(148, 88));
+    EXPECT_EQ(b->ParentWidget(), form->ZeichenEbene);
+    EXPECT_EQ(b->BoundsRect().topLeft(), QPoint(148, 88));
     EXPECT_EQ(b->DesignatorLabel->ShownText, "R4");
-    EXPECT_EQ(b->DesignatorLabel->pos(), QPoint(148 - 12, 88 - 20));
+    EXPECT_EQ(b->DesignatorLabel->BoundsRect().topLeft(), QPoint(148 - 12, 88 - 20));
     EXPECT_EQ(form->TextList.Items(form->TextList.Count() - 2), b->DesignatorLabel.data());
     EXPECT_EQ(form->TextList.Items(form->TextList.Count() - 1), b->ValueLabel.data());
     EXPECT_EQ(b->ValueLabel->Text, "10k");
     EXPECT_EQ(b->Description, "Widerstand");
     EXPECT_TRUE(b->GetMarked() && b->DesignatorLabel->GetMarked());
     EXPECT_FALSE(b->SuppressNextDrag); // no property dialog for a known value
-    EXPECT_TRUE(form->MoveBox->isHidden());
+    EXPECT_TRUE(!form->MoveBox->Visible());
     EXPECT_TRUE(form->MoveBox->Enabled());
     EXPECT_TRUE(t->Enabled() && b->Enabled()); // the drag's end enables again
     EXPECT_TRUE(form->BTScrollBox->property("drumoAutoPopup").toBool());
@@ -444,7 +448,7 @@ TEST_F(LibraryDrop, InLineModeTheDroppedPartStaysDisabled)
     TBauteil* b = lastPart();
     EXPECT_FALSE(b->Enabled() || b->DesignatorLabel->Enabled() || b->ValueLabel->Enabled());
     EXPECT_FALSE(t->Enabled());
-    EXPECT_TRUE(form->MoveBox->isHidden());
+    EXPECT_TRUE(!form->MoveBox->Visible());
     form->SB_Standard->Click();
 }
 
@@ -454,14 +458,14 @@ TEST_F(LibraryDrop, ADragReleasedElsewhereEndsWithoutAPart)
     press(libPart, {2, 2});
     drag(libPart, {9, 2});
     dragTo({100, 100});
-    ASSERT_FALSE(form->MoveBox->isHidden());
+    ASSERT_FALSE(!form->MoveBox->Visible());
     // Back over the library and released there.
     drag(libPart, {4, 4});
-    EXPECT_FALSE(form->MoveBox->isHidden());
+    EXPECT_FALSE(!form->MoveBox->Visible());
     release(libPart, {4, 4});
     EXPECT_EQ(form->BauteilList.Count(), 0);
-    EXPECT_TRUE(form->MoveBox->isHidden());
-    EXPECT_EQ(t->pos(), QPoint(120, 120));
+    EXPECT_TRUE(!form->MoveBox->Visible());
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(120, 120));
     EXPECT_TRUE(t->Enabled());
 }
 

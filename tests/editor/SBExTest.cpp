@@ -204,6 +204,7 @@ TEST(ScrollBoxChain, ElementsReachTheMainWindowFromBothContainers)
     auto* zeichenEbene = new QWidget;
     drumoBox->AlignClient(zeichenEbene);
     auto* onPlan = new TElement(zeichenEbene);
+    onPlan->SetParent(zeichenEbene);
     EXPECT_EQ(ParentChain(onPlan, 3), &main);
 
     // Library: part -> library box -> pane -> main window; given to the box,
@@ -212,7 +213,7 @@ TEST(ScrollBoxChain, ElementsReachTheMainWindowFromBothContainers)
     auto* library = new TScrollBoxEx(pane);
     auto* part = new TElement(&main);
     part->SetParent(library);
-    EXPECT_EQ(part->parentWidget(), library->Client());
+    EXPECT_EQ(part->ParentWidget(), library->Client());
     EXPECT_EQ(part->Parent(), library);
     EXPECT_EQ(ParentChain(part, 3), &main);
 }

@@ -17,6 +17,7 @@
 #include "platform/Buttons.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -74,17 +75,17 @@ TEST_F(Surface, ModesSetCursorElementsAndTimer)
     form->PunktList.Add(dot);
     lineMode();
     EXPECT_EQ(form->EditMode, mdLine);
-    EXPECT_EQ(form->DrumoPaintBox->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(form->DrumoPaintBox->Cursor().shape(), Qt::BlankCursor);
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_FALSE(dot->Enabled());
     form->SB_Text->Click();
     EXPECT_EQ(form->EditMode, mdText);
-    EXPECT_EQ(form->DrumoPaintBox->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(form->DrumoPaintBox->Cursor().shape(), Qt::CrossCursor);
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_TRUE(dot->Enabled());
     form->SB_Standard->Click();
     EXPECT_EQ(form->EditMode, mdStandard);
-    EXPECT_EQ(form->DrumoPaintBox->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(form->DrumoPaintBox->Cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(Surface, LinesAreOrthogonalAndTiesGoVertical)
@@ -142,7 +143,7 @@ TEST_F(Surface, ShiftClicksToggleADotAndTheLastMatchGoes)
     press(101, 99, ssLeft | ssShift);
     ASSERT_EQ(form->PunktList.Count(), 1);
     TPunkt* d = form->PunktList.Items(0);
-    EXPECT_EQ(d->geometry(), QRect(96, 92, 9, 9));
+    EXPECT_EQ(d->BoundsRect(), QRect(96, 92, 9, 9));
     EXPECT_FALSE(d->Enabled());
     // Two dots at one place: the later one goes first.
     TPunkt* twin = form->NewPunkt({100, 96});
@@ -216,11 +217,10 @@ TEST_F(Surface, DisabledElementsLetPressesThroughInLineMode)
     TPunkt* d = form->NewPunkt({100, 100});
     form->PunktList.Add(d);
     lineMode();
-    QPoint at = d->mapTo(form->ZeichenEbene, QPoint(4, 4));
-    QWidget* hit = form->ZeichenEbene->childAt(at);
+    QPoint at = d->ClientToParent(QPoint(4, 4));
     // Only the surface (and the figure layer, which takes no mouse) lies there.
-    EXPECT_EQ(hit, form->DrumoPaintBox);
-    QTest::mouseClick(form->DrumoPaintBox, Qt::LeftButton, Qt::ShiftModifier, at);
+    EXPECT_EQ(ControlAtPos(form->ZeichenEbene, at), form->DrumoPaintBox);
+    mouse::click(form->DrumoPaintBox, at, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(form->PunktList.Count(), 0); // the Shift-click reached the surface and removed the dot
 }
 

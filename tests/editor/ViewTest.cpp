@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Dirs.h"
 #include "platform/Printer.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -167,13 +168,13 @@ TEST_F(View, GridStaysAnchoredToTheSurfaceWhenTheViewScrolls)
 TEST_F(View, APartialRepaintRedrawsTheGridInItsArea)
 {
     create("[Optionen]\r\nRaster=1\r\n"); // dots every 16 pixels
-    form->DrumoPaintBox->repaint();
+    form->DrumoPaintBox->Repaint();
     RasterDlg->RB_Linien->setChecked(true);
     form->BuildGridTile();
-    form->DrumoPaintBox->repaint(100, 100, 20, 20);
+    form->ZeichenEbene->repaint(100, 100, 20, 20);
     // What the window shows now, without painting it again.
     const QImage shown = form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint o = form->DrumoPaintBox->mapTo(form.get(), QPoint(0, 0));
+    const QPoint o = form->ZeichenEbene->mapTo(form.get(), form->DrumoPaintBox->ClientToParent(QPoint(0, 0)));
     auto at = [&](int x, int y) { return shown.pixel(o + QPoint(x, y)); };
     EXPECT_EQ(at(112, 105), Silver); // the new lines inside the area
     EXPECT_EQ(at(105, 112), Silver);
@@ -210,7 +211,7 @@ TEST_F(View, PrintAreaFrameIsOnePageAtThePreviewsZoom)
         Preview->Prozent->setValue(c.zoom);
         ASSERT_EQ(Preview->Prozent->value(), c.zoom);
         auto at = [&](int x, int y) {
-            return form->DrumoPaintBox->grab({x, y, 1, 1}).toImage().convertToFormat(QImage::Format_RGB32).pixel(0, 0);
+            return form->ZeichenEbene->grab({x, y, 1, 1}).toImage().convertToFormat(QImage::Format_RGB32).pixel(0, 0);
         };
         EXPECT_EQ(at(0, 100), Lime);
         EXPECT_EQ(at(100, 1), Lime);
@@ -237,7 +238,7 @@ TEST_F(View, PrintCommandRepaintsTheSurfaceForTheZoomChangedInThePreview)
             return false;
         }
     } counter(&paints);
-    form->DrumoPaintBox->installEventFilter(&counter);
+    form->ZeichenEbene->installEventFilter(&counter);
     answer = [](const ModalRequest& r) {
         if (r.dialog == Preview)
             Preview->Prozent->setValue(400);
@@ -245,8 +246,8 @@ TEST_F(View, PrintCommandRepaintsTheSurfaceForTheZoomChangedInThePreview)
     };
     form->Drucken1Click();
     EXPECT_GE(paints, 1);
-    form->DrumoPaintBox->removeEventFilter(&counter);
-    const QImage img = form->DrumoPaintBox->grab({590, 100, 20, 1}).toImage().convertToFormat(QImage::Format_RGB32);
+    form->ZeichenEbene->removeEventFilter(&counter);
+    const QImage img = form->ZeichenEbene->grab({590, 100, 20, 1}).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(img.pixel(9, 0), Lime); // x 599: 2400 / 400 % wide
     EXPECT_EQ(img.pixel(15, 0), White);
 }
@@ -258,7 +259,7 @@ TEST_F(View, NoFrameBeforeThePreviewExistsOrWithoutAPrinter)
         TForm1 alone; // start-up before the program entry made the preview
         ASSERT_TRUE(alone.SB_Papier->Down());
         ASSERT_EQ(Preview, nullptr);
-        EXPECT_EQ(alone.DrumoPaintBox->grab({0, 0, 4, 4}).toImage().convertToFormat(QImage::Format_RGB32).pixel(1, 2),
+        EXPECT_EQ(alone.ZeichenEbene->grab({0, 0, 4, 4}).toImage().convertToFormat(QImage::Format_RGB32).pixel(1, 2),
                   White);
     }
     create();

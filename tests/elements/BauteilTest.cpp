@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DragDrop.h"
 #include "platform/Exceptions.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ TBitmap smallSymbol()
     return b;
 }
 
-QRect boundsOf(const QWidget* w)
+QRect boundsOf(const TPaintBox* c)
 {
-    return w->geometry();
+    return c->BoundsRect();
 }
 
 // The main window holds the schematic (scroll box, coloured panel) at the
@@ -81,11 +82,11 @@ protected:
 
         part = newPart(plan, false);
         libPart = newPart(lib, true);
-        SetOnDragOver(plan, [this](QWidget*, QWidget* s, int, int, TDragState, bool& accept) {
+        SetOnDragOver(plan, [this](QObject*, QObject* s, int, int, TDragState, bool& accept) {
             main.log.push_back("dragover");
             accept = qobject_cast<TBauteil*>(s) != nullptr;
         });
-        SetOnDragDrop(plan, [this](QWidget*, QWidget*, int X, int Y) {
+        SetOnDragDrop(plan, [this](QObject*, QObject*, int X, int Y) {
             main.log.push_back("drop " + std::to_string(X) + "," + std::to_string(Y));
         });
         main.show();
@@ -95,32 +96,25 @@ protected:
     TBauteil* newPart(QWidget* panel, bool library)
     {
         auto* p = new TBauteil(panel);
+        p->SetParent(panel);
         p->IsLibraryItem = library;
         p->Symbol = p->MakeSymbolHandle(smallSymbol());
         p->SetBounds(0, 0, 4, 2);
         p->DesignatorLabel->SetParent(panel);
         p->ValueLabel->SetParent(panel);
         p->MoveTo({20, 20});
-        p->show();
+        p->Show();
         return p;
     }
 
-    void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
-              Qt::KeyboardModifiers mods = {})
+    void press(TPaintBox* c, QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton)
     {
-        QMouseEvent e(type, p, w->mapToGlobal(p), b, held, mods);
-        QApplication::sendEvent(w, &e);
+        mouse::press(c, p, b, mods);
     }
-    void press(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton)
-    {
-        send(w, QEvent::MouseButtonPress, p, b, b, mods);
-    }
-    void release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
-    {
-        send(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
-    }
-    void drag(QWidget* w, QPoint p) { send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void hover(QWidget* w, QPoint p) { send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+    void release(TPaintBox* c, QPoint p, Qt::MouseButton b = Qt::LeftButton) { mouse::release(c, p, b); }
+    // A move with the buttons held that the last press left held.
+    void drag(TPaintBox* c, QPoint p) { mouse::move(c, p); }
+    void hover(TPaintBox* c, QPoint p) { mouse::move(c, p); }
 
     // Colour of a pixel of a panel as the screen shows it.
     static QRgb shown(QWidget* panel, QPoint p) { return panel->grab().toImage().pixel(p) & 0xFFFFFF; }
@@ -136,19 +130,19 @@ TEST_F(PartTest, MoveToSnapsAndTheLabelsFollow)
 {
     part->MoveTo({-5, 7});
     EXPECT_EQ(boundsOf(part), QRect(-4, 4, 4, 2));
-    EXPECT_EQ(part->DesignatorLabel->pos(), QPoint(-16, -16));
-    EXPECT_EQ(part->ValueLabel->pos(), QPoint(-16, -8));
+    EXPECT_EQ(part->DesignatorLabel->BoundsRect().topLeft(), QPoint(-16, -16));
+    EXPECT_EQ(part->ValueLabel->BoundsRect().topLeft(), QPoint(-16, -8));
 
     part->Origin = {2, 2};
     part->DesignatorOffset = {10, -3};
     part->MoveTo({10, 10});
-    EXPECT_EQ(part->pos(), QPoint(6, 6));
-    EXPECT_EQ(part->DesignatorLabel->pos(), QPoint(16, 3));
+    EXPECT_EQ(part->BoundsRect().topLeft(), QPoint(6, 6));
+    EXPECT_EQ(part->DesignatorLabel->BoundsRect().topLeft(), QPoint(16, 3));
 
     part->SnapToGrid = false;
     part->MoveTo({-5, 7});
-    EXPECT_EQ(part->pos(), QPoint(-5, 7));
-    EXPECT_EQ(part->ValueLabel->pos(), QPoint(-17, -5));
+    EXPECT_EQ(part->BoundsRect().topLeft(), QPoint(-5, 7));
+    EXPECT_EQ(part->ValueLabel->BoundsRect().topLeft(), QPoint(-17, -5));
 }
 
 TEST_F(PartTest, LabelsAreMarkedWithThePart)
@@ -238,12 +232,15 @@ TEST_F(PartTest, PrintToScalesAndKeepsBlackWhenShrinking)
 
 TEST_F(PartTest, PlanPartReportsTheMarkedCountOnEveryMove)
 {
+    hover(part, {1, 1});
+    EXPECT_EQ(main.log, (Log{"CLEARHOVER", "SHOWMARKEDCOUNT"}));
+    main.log.clear();
     press(part, {1, 1});
     drag(part, {2, 1});
     drag(part, {9, 1});
     release(part, {9, 1});
-    EXPECT_EQ(main.log, (Log{"DESELECTLIB", "DESELECTALL", "CALCSELRECT", "CLEARHOVER", "SHOWMARKEDCOUNT",
-                             "MOVEOBJECTS", "SHOWMARKEDCOUNT", "DROPOBJECTS"}));
+    EXPECT_EQ(main.log, (Log{"DESELECTLIB", "DESELECTALL", "CALCSELRECT", "SHOWMARKEDCOUNT", "MOVEOBJECTS",
+                             "SHOWMARKEDCOUNT", "DROPOBJECTS"}));
     EXPECT_TRUE(part->GetMarked());
 }
 
@@ -256,6 +253,7 @@ TEST_F(PartTest, RightPressPopsUpTheMenuAfterTheHandler)
         QTimer::singleShot(0, &menu, &QMenu::hide);
     });
     auto rightClick = [&](TBauteil* p) {
+        hover(p, {1, 1});
         main.log.clear();
         press(p, {1, 1}, {}, Qt::RightButton);
         release(p, {1, 1}, Qt::RightButton);
@@ -296,7 +294,7 @@ TEST_F(PartTest, LibraryPartDragsOntoTheSchematic)
     EXPECT_TRUE(libPart->LibDragging);
     EXPECT_TRUE(libPart->GetMarked());
     drag(libPart, {3, 1}); // below the threshold
-    const QPoint over = libPart->mapFrom(&main, QPoint(150, 100));
+    const QPoint over = libPart->ScreenToClient(main.mapToGlobal(QPoint(150, 100)));
     drag(libPart, over);
     release(libPart, over);
     const QPoint at = plan->mapFrom(&main, QPoint(150, 100));
@@ -315,13 +313,10 @@ TEST_F(PartTest, LibraryPartDragsOntoTheSchematic)
 
 TEST_F(PartTest, DoubleClickOnALibraryPartStartsNoDragWithItsSecondPress)
 {
-    press(libPart, {1, 1});
-    release(libPart, {1, 1});
     // The platform reports the double-click, then the press marked double.
-    send(libPart, QEvent::MouseButtonDblClick, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+    mouse::doubleClick(libPart, {1, 1});
     EXPECT_FALSE(DragPending(libPart));
     EXPECT_FALSE(libPart->SuppressNextDrag);
-    release(libPart, {1, 1});
     EXPECT_EQ(main.log, (Log{"DESELECTALL", "DESELECTLIB", "DROPOBJECTS", "ENDLIBDRAG", "DESELECTALL",
                              "DESELECTLIB", "DROPOBJECTS"}));
 
@@ -340,7 +335,7 @@ TEST_F(PartTest, LibraryPartShowsItsDataAsLongHintOnly)
     libPart->Description = "Widerstand";
     hover(libPart, {1, 1});
     EXPECT_EQ(libPart->Hint(), QString("|R#, 10k, Widerstand"));
-    EXPECT_TRUE(libPart->toolTip().isEmpty());
+    EXPECT_TRUE(ShortHint(libPart->Hint()).isEmpty());
     EXPECT_TRUE(main.log.empty()); // no hover, no report
     EXPECT_FALSE(libPart->GetHighlighted());
 }

@@ -1,12 +1,14 @@
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QPointer>
+#include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
 
 #include "elements/Element.h"
 #include "elements/ElementList.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -85,29 +87,40 @@ public:
     using TElement::TElement;
     List* list = nullptr;
     bool afterwards = false;
+    std::function<void()> afterHandler;
     void MouseUp(TMouseButton, TShiftState, int, int) override
     {
         list->FreeMarked();
         afterwards = GetMarked(); // still a live object here
+        if (afterHandler)
+            afterHandler();
     }
 };
 
 TEST(ElementList, FreeingAnElementInsideItsOwnHandlerWaitsForTheEventLoop)
 {
     QWidget panel;
+    panel.resize(100, 100);
+    panel.show();
     List list;
     auto* e = new SelfDeleting(&panel);
+    e->SetParent(&panel);
+    e->SetBounds(10, 10, 20, 20);
     e->list = &list;
     e->SetMarked(true);
     list.Add(e);
     QPointer<TElement> p(e);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QCoreApplication::sendEvent(e, &up);
+    bool hiddenInHandler = false, markedAfterFree = false;
+    e->afterHandler = [&] {
+        hiddenInHandler = !e->Visible();
+        markedAfterFree = e->afterwards;
+    };
+    mouse::click(e, {1, 1});
     EXPECT_EQ(list.Count(), 0);
-    ASSERT_FALSE(p.isNull());
-    EXPECT_TRUE(e->afterwards);
-    EXPECT_TRUE(e->isHidden());
+    // Still alive after the list freed it (ASan would see a freed element
+    // touched), gone once the event loop ran.
+    EXPECT_TRUE(markedAfterFree);
+    EXPECT_TRUE(hiddenInHandler);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());
 }

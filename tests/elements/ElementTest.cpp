@@ -69,8 +69,10 @@ protected:
         panel->resize(1000, 1000);
         box->setWidget(panel);
         e = new TElement(panel);
+        e->SetParent(panel);
         e->SetBounds(40, 40, 30, 20);
         other = new TElement(panel);
+        other->SetParent(panel);
         other->SetBounds(200, 40, 30, 20);
         main.watched = e;
         main.other = other;
@@ -172,7 +174,7 @@ TEST_F(ElementProtocol, LastDragSurvivesTheNextPress)
     mouse::press(other, {10, 10});
     mouse::move(other, {13, 12});
     mouse::release(other, {13, 12});
-    EXPECT_EQ(main.log, (Log{"DESELECTLIB", "DESELECTALL", "CALCSELRECT", "CLEARHOVER", "DROPOBJECTS"}));
+    EXPECT_EQ(main.log, (Log{"CLEARHOVER", "DESELECTLIB", "DESELECTALL", "CALCSELRECT", "DROPOBJECTS"}));
 }
 
 TEST_F(ElementProtocol, RightButtonIsLeftToTheKinds)

@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "support/Mouse.h"
 
 using kinds::inkBox;
 using kinds::rgb;
@@ -74,7 +75,7 @@ TEST_F(LineTest, SetPointsGeometry)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.p1.x() << "," << c.p1.y() << " " << c.p2.x() << "," << c.p2.y());
         TLine* l = lineOf(c.p1, c.p2, c.width);
-        EXPECT_EQ(l->geometry(), c.bounds);
+        EXPECT_EQ(l->BoundsRect(), c.bounds);
         EXPECT_EQ(l->Origin, c.origin);
         EXPECT_EQ(l->StartPoint, c.start);
         EXPECT_EQ(l->EndPoint, c.end);
@@ -279,21 +280,21 @@ TEST_F(LineTest, SizingCursorsAndGroupedLines)
     TLine* v = lineOf({20, 20}, {20, 60});
     TLine* h = lineOf({100, 20}, {140, 20});
     v->MouseMove({}, 1, 2);
-    EXPECT_EQ(v->cursor().shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(v->Cursor().shape(), Qt::SizeVerCursor);
     v->MouseMove({}, 1, 20);
-    EXPECT_EQ(v->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(v->Cursor().shape(), Qt::ArrowCursor);
     h->MouseMove({}, 40, 1);
-    EXPECT_EQ(h->cursor().shape(), Qt::SizeHorCursor);
+    EXPECT_EQ(h->Cursor().shape(), Qt::SizeHorCursor);
 
     // Grouped: no sizing cursor, and a press at an end neither marks,
     // moves nor resizes.
     v->Group = 3;
     v->MouseMove({}, 1, 2);
-    EXPECT_EQ(v->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(v->Cursor().shape(), Qt::ArrowCursor);
     main.log.clear();
-    QTest::mousePress(v, Qt::LeftButton, {}, {1, 2});
-    QTest::mouseMove(v, {1, 30});
-    QTest::mouseRelease(v, Qt::LeftButton, {}, {1, 30});
+    mouse::press(v, {1, 2}, Qt::LeftButton);
+    mouse::move(v, {1, 30});
+    mouse::release(v, {1, 30}, Qt::LeftButton);
     EXPECT_FALSE(v->GetMarked());
     EXPECT_EQ(v->StartPoint, (TSmallPoint{20, 20}));
     EXPECT_FALSE(main.got(UM_MOVEOBJECTS));
@@ -301,8 +302,8 @@ TEST_F(LineTest, SizingCursorsAndGroupedLines)
 
     // Outside the zones the base's protocol runs.
     main.log.clear();
-    QTest::mousePress(v, Qt::LeftButton, {}, {1, 20});
-    QTest::mouseRelease(v, Qt::LeftButton, {}, {1, 20});
+    mouse::press(v, {1, 20}, Qt::LeftButton);
+    mouse::release(v, {1, 20}, Qt::LeftButton);
     EXPECT_TRUE(v->GetMarked());
     EXPECT_TRUE(main.got(UM_MARKGROUP));
     EXPECT_TRUE(main.got(UM_DROPOBJECTS));
@@ -317,22 +318,30 @@ TEST_F(LineTest, RightPressPopsUpForTheLineAndItsCommandMayFreeIt)
     l->PopupMenu = &menu;
     QPointer<TLine> alive(l);
     bool targetSeen = false;
+    int resizeEndAtMenu = -1;
+    std::vector<unsigned> logAtMenu;
     QObject::connect(del, &QAction::triggered, [&] {
         targetSeen = alive && alive->EditTarget && alive->GetMarked();
         delete alive.data(); // as the list's FreeMarked does
     });
-    kinds::whenMenuShows(&menu, [del] { del->trigger(); });
+    kinds::whenMenuShows(&menu, [&, del] {
+        resizeEndAtMenu = alive ? alive->ResizeEnd : -1;
+        logAtMenu = main.log;
+        del->trigger();
+    });
 
-    // In the left end zone: the right press arms no resize.
-    QTest::mousePress(l, Qt::RightButton, {}, {2, 1});
-    ASSERT_TRUE(alive);
-    EXPECT_EQ(l->ResizeEnd, 0);
-    // Marked alone: no group, no extents.
-    EXPECT_EQ(main.log, std::vector<unsigned>{UM_DESELECTALL});
-    QTest::mouseRelease(l, Qt::RightButton, {}, {2, 1});
+    // In the left end zone: the right press arms no resize. The menu opens
+    // once the press is over, and its command frees the line.
+    mouse::move(l, {2, 1});
+    main.log.clear();
+    mouse::press(l, {2, 1}, Qt::RightButton);
     kinds::settle();
+    EXPECT_EQ(resizeEndAtMenu, 0);
+    // Marked alone: no group, no extents.
+    EXPECT_EQ(logAtMenu, std::vector<unsigned>{UM_DESELECTALL});
     EXPECT_TRUE(targetSeen);
     EXPECT_FALSE(alive);
+    mouse::release(panel, {22, 21}, Qt::RightButton);
 }
 
 TEST_F(LineTest, RightPressOnHiddenOrMarkedLine)
@@ -346,14 +355,15 @@ TEST_F(LineTest, RightPressOnHiddenOrMarkedLine)
         QTimer::singleShot(0, &menu, [&] { menu.close(); });
     });
     l->SetHidden(true);
-    QTest::mouseClick(l, Qt::RightButton, {}, {20, 1});
+    mouse::click(l, {20, 1}, Qt::RightButton);
     kinds::settle();
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(l->EditTarget);
 
     l->SetHidden(false);
     l->SetMarked(true);
-    QTest::mouseClick(l, Qt::RightButton, {}, {20, 1});
+    main.log.clear();
+    mouse::click(l, {20, 1}, Qt::RightButton);
     kinds::settle();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(main.log.empty()); // a marked line keeps the others marked
@@ -397,8 +407,7 @@ TEST_F(LineDialogTest, DoubleClickShowsTheLinesStyleAndWidth)
         if (m.Msg == UM_APPLYLINESTYLE)
             flaggedAtMessage = l->EditTarget;
     };
-    QTest::mouseDClick(l, Qt::LeftButton, {}, {2, 20});
-    QTest::mouseRelease(l, Qt::LeftButton, {}, {2, 20}); // the double click leaves it held
+    mouse::doubleClick(l, {2, 20}, Qt::LeftButton);
     ASSERT_EQ(ModalLog().size(), 1);
     EXPECT_EQ(widthShown, "7");
     EXPECT_EQ(Line_Dlg->BreiteBox->currentIndex(), 3);

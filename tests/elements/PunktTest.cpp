@@ -4,6 +4,7 @@
 #include "elements/Punkt.h"
 #include "KindsFixture.h"
 #include "platform/Printer.h"
+#include "support/Mouse.h"
 
 using kinds::inkBox;
 using kinds::rgb;
@@ -25,11 +26,11 @@ protected:
 TEST_F(PunktTest, DiscCentredOnItsPointInTheColourOfTheRule)
 {
     TPunkt fresh;
-    EXPECT_EQ(fresh.geometry(), QRect(0, 0, 9, 9));
+    EXPECT_EQ(fresh.BoundsRect(), QRect(0, 0, 9, 9));
     EXPECT_EQ(fresh.Origin, (TSmallPoint{0, 0}));
 
     TPunkt* d = dotAt({100, 60});
-    EXPECT_EQ(d->geometry(), QRect(96, 56, 9, 9));
+    EXPECT_EQ(d->BoundsRect(), QRect(96, 56, 9, 9));
     for (const kinds::ColourCase& c : kinds::kColourRule) {
         SCOPED_TRACE(c.name);
         d->SetMarked(c.marked);
@@ -70,10 +71,11 @@ TEST_F(PunktTest, PrintToDrawsBlackAtTheOffsetAndLeavesItsSettings)
 TEST_F(PunktTest, RightPressAndDoubleClickDoNothing)
 {
     TPunkt* d = dotAt({100, 60});
-    QTest::mousePress(d, Qt::RightButton, {}, {4, 4});
-    QTest::mouseRelease(d, Qt::RightButton, {}, {4, 4});
-    QTest::mouseDClick(d, Qt::RightButton, {}, {4, 4});
-    QTest::mouseRelease(d, Qt::RightButton, {}, {4, 4}); // the double click leaves it held
+    mouse::move(d, {4, 4});
+    main.log.clear();
+    mouse::press(d, {4, 4}, Qt::RightButton);
+    mouse::release(d, {4, 4}, Qt::RightButton);
+    mouse::doubleClick(d, {4, 4}, Qt::RightButton);
     kinds::settle();
     EXPECT_TRUE(main.log.empty());
     EXPECT_FALSE(d->GetMarked());

@@ -114,7 +114,7 @@ TEST(DotRecords, PositionAndGroup)
     Panel p;
     TPunkt* d = p.make<TPunkt>();
     d->LoadFromRecordV3(TPunktRecordV3{{-32768, 32767, 5}});
-    EXPECT_EQ(d->geometry(), QRect(-32768, 32767, 9, 9));
+    EXPECT_EQ(d->BoundsRect(), QRect(-32768, 32767, 9, 9));
     EXPECT_EQ(d->Group, 5);
     d->SetBounds(12, 16, 9, 9);
     TPunktRecordV2 r;
@@ -168,7 +168,7 @@ TEST(PartRecords, Version2SymbolBlockAndOriginNormalisation)
     Panel p;
     TBauteil* plain = p.part();
     plain->LoadFromRecordV2(partV2(0, 0, 50, 60));
-    EXPECT_EQ(plain->geometry(), QRect(50, 60, 9, 5));
+    EXPECT_EQ(plain->BoundsRect(), QRect(50, 60, 9, 5));
     ASSERT_TRUE(plain->Symbol);
     EXPECT_EQ(plain->Symbol->Pixel(8, 0), clBlack);
     EXPECT_EQ(plain->Symbol->Pixel(0, 4), clBlack);
@@ -179,7 +179,7 @@ TEST(PartRecords, Version2SymbolBlockAndOriginNormalisation)
     TBauteil* shifted = p.part();
     shifted->LoadFromRecordV2(partV2(4, 4, 50, 60));
     EXPECT_EQ(shifted->Origin, (TSmallPoint{0, 0}));
-    EXPECT_EQ(shifted->geometry(), QRect(50, 60, 12, 8));
+    EXPECT_EQ(shifted->BoundsRect(), QRect(50, 60, 12, 8));
     EXPECT_EQ(shifted->Symbol->Pixel(8, 0), clBlack);
     EXPECT_TRUE(shifted->DesignatorLabel->IsPartLabel);
 }

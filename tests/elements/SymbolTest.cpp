@@ -13,6 +13,7 @@
 #include "platform/Bitmap.h"
 #include "support/BmpBuilder.h"
 #include "support/TestEnv.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ protected:
         panel->resize(400, 400);
         box->setWidget(panel);
         part = new TBauteil(panel);
+        part->SetParent(panel);
     }
 
     void give(const TBitmap& b, int left = 20, int top = 24)
@@ -216,12 +218,12 @@ TEST_F(PartSymbol, ShiftSizesThePartAndLeavesTheLabels)
     b.SetPixel(9, 7, clBlack);
     give(b);
     part->MoveTo({20, 24});
-    const QPoint label = part->DesignatorLabel->pos();
+    const QPoint label = part->DesignatorLabel->BoundsRect().topLeft();
     part->ShiftSymbol(3, 3);
     EXPECT_EQ(bounds(), QSize(13, 11));
     EXPECT_EQ(part->Symbol->Pixel(3, 3), clBlack);
     EXPECT_EQ(part->Symbol->Pixel(12, 10), clBlack);
-    EXPECT_EQ(part->DesignatorLabel->pos(), label);
+    EXPECT_EQ(part->DesignatorLabel->BoundsRect().topLeft(), label);
     EXPECT_EQ(main.msgs, (std::vector<unsigned>{UM_CALCSELRECT}));
 }
 
@@ -279,8 +281,8 @@ TEST_F(PartSymbol, AFailedLoadLeavesAPartWithoutSymbolThatDoesNothing)
     part->PrintTo(page.Canvas(), {0, 0}, 1.0, 1.0);
     EXPECT_EQ(page.Pixel(0, 0), clWhite);
     part->SetBounds(0, 0, 10, 10);
-    part->show();
-    EXPECT_FALSE(part->grab().isNull()); // paints nothing, without a crash
+    part->Show();
+    EXPECT_FALSE(mouse::grab(part).isNull()); // paints nothing, without a crash
     EXPECT_TRUE(main.msgs.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "KindsFixture.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "support/Mouse.h"
 
 using kinds::inkBox;
 using kinds::rgb;
@@ -45,16 +46,16 @@ TEST_F(TextTest, DefaultsAndSizingAroundSetTextSetShownTextAndAssignFont)
     const QSize template_ = extentOf(*t, "R#"), numbered = extentOf(*t, "R12");
     ASSERT_GT(template_.width(), 0);
     ASSERT_GT(numbered.width(), template_.width());
-    EXPECT_EQ(t->geometry(), QRect(QPoint(30, 40), template_));
+    EXPECT_EQ(t->BoundsRect(), QRect(QPoint(30, 40), template_));
     t->SetShownText("R12");
-    EXPECT_EQ(t->geometry(), QRect(QPoint(30, 40), numbered));
+    EXPECT_EQ(t->BoundsRect(), QRect(QPoint(30, 40), numbered));
     // SetText sizes for the template again, until the next SetShownText.
     t->SetText("R#");
-    EXPECT_EQ(t->geometry(), QRect(QPoint(30, 40), template_));
+    EXPECT_EQ(t->BoundsRect(), QRect(QPoint(30, 40), template_));
 
     t->AssignFont(nullptr);
     EXPECT_EQ(t->Font.Name, "ARIAL");
-    EXPECT_EQ(t->geometry(), QRect(QPoint(30, 40), template_));
+    EXPECT_EQ(t->BoundsRect(), QRect(QPoint(30, 40), template_));
 
     TFont big;
     big.Name = "Arial";
@@ -66,9 +67,9 @@ TEST_F(TextTest, DefaultsAndSizingAroundSetTextSetShownTextAndAssignFont)
     EXPECT_EQ(t->Font.Size(), 14);
     EXPECT_EQ(t->Font.Style, fsBold | fsUnderline);
     // Measured from Text, not from what is shown.
-    EXPECT_EQ(t->size(), extentOf(*t, "R#"));
+    EXPECT_EQ(t->BoundsRect().size(), extentOf(*t, "R#"));
     EXPECT_GT(t->Height(), template_.height());
-    EXPECT_EQ(t->pos(), QPoint(30, 40));
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(30, 40));
 }
 
 TEST_F(TextTest, StringsAreCutTo30Characters)
@@ -77,7 +78,7 @@ TEST_F(TextTest, StringsAreCutTo30Characters)
     const QString forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
     t.SetText(forty);
     EXPECT_EQ(t.Text, forty.left(30));
-    EXPECT_EQ(t.size(), extentOf(t, forty.left(30)));
+    EXPECT_EQ(t.BoundsRect().size(), extentOf(t, forty.left(30)));
     t.SetShownText(forty);
     EXPECT_EQ(t.ShownText, forty.left(30));
 }
@@ -102,7 +103,7 @@ TEST_F(TextTest, AutoNumberedTextsShowTheirNumber)
     label->SetShownText("R12");
     TText* plain = textAt(20, 60, "R12");
     const QImage img = grabPanel();
-    const QImage a = img.copy(label->geometry()), b = img.copy(plain->geometry());
+    const QImage a = img.copy(label->BoundsRect()), b = img.copy(plain->BoundsRect());
     EXPECT_FALSE(inkBox(a).isEmpty());
     EXPECT_EQ(a, b);
 }
@@ -117,7 +118,7 @@ TEST_F(TextTest, PaintsInTheColourOfTheRuleWithoutBackground)
         SCOPED_TRACE(c.name);
         t->SetMarked(c.marked);
         t->SetHighlighted(c.hovered);
-        const QImage img = grabPanel().copy(t->geometry());
+        const QImage img = grabPanel().copy(t->BoundsRect());
         int ink = 0, other = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
@@ -130,7 +131,7 @@ TEST_F(TextTest, PaintsInTheColourOfTheRuleWithoutBackground)
     }
     t->SetHidden(true);
     t->Repaint();
-    EXPECT_TRUE(inkBox(grabPanel().copy(t->geometry()), 0x008000).isEmpty());
+    EXPECT_TRUE(inkBox(grabPanel().copy(t->BoundsRect()), 0x008000).isEmpty());
 }
 
 TEST_F(TextTest, PrintToScalesWithTheTargetsMapping)
@@ -187,8 +188,10 @@ TEST_F(TextTest, RightPressPopsUpForTheTextAlone)
         flagged = t->EditTarget && t->GetMarked();
         QTimer::singleShot(0, &menu, [&] { menu.close(); });
     });
-    QTest::mousePress(t, Qt::RightButton, {}, {2, 2});
-    QTest::mouseRelease(t, Qt::RightButton, {}, {2, 2});
+    mouse::move(t, {2, 2});
+    main.log.clear();
+    mouse::press(t, {2, 2}, Qt::RightButton);
+    mouse::release(t, {2, 2}, Qt::RightButton);
     kinds::settle();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(flagged);
@@ -197,7 +200,7 @@ TEST_F(TextTest, RightPressPopsUpForTheTextAlone)
 
     t->SetHidden(true);
     t->EditTarget = false;
-    QTest::mouseClick(t, Qt::RightButton, {}, {2, 2});
+    mouse::click(t, {2, 2}, Qt::RightButton);
     kinds::settle();
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(t->EditTarget);
@@ -206,8 +209,8 @@ TEST_F(TextTest, RightPressPopsUpForTheTextAlone)
     t->SetHidden(false);
     t->SetMarked(false);
     main.log.clear();
-    QTest::mousePress(t, Qt::LeftButton, {}, {2, 2});
-    QTest::mouseRelease(t, Qt::LeftButton, {}, {2, 2});
+    mouse::press(t, {2, 2}, Qt::LeftButton);
+    mouse::release(t, {2, 2}, Qt::LeftButton);
     EXPECT_TRUE(main.got(UM_MARKGROUP));
     EXPECT_TRUE(main.got(UM_DROPOBJECTS));
 }
@@ -305,15 +308,15 @@ TEST_F(PlaceholderTest, SnappedDragWithinTheLimits)
         SCOPED_TRACE(::testing::Message() << c.px << "," << c.py);
         reset();
         dragTo(c.px, c.py);
-        EXPECT_EQ(p->pos(), c.after);
-        EXPECT_EQ(p->size(), QSize(30, 12));
+        EXPECT_EQ(p->BoundsRect().topLeft(), c.after);
+        EXPECT_EQ(p->BoundsRect().size(), QSize(30, 12));
         // Told also when the limits refused the step.
         EXPECT_EQ(editor.log, std::vector<unsigned>{UM_LABELMOVED});
     }
     // A step that snaps to where it is sends nothing.
     reset();
     dragTo(43, 42);
-    EXPECT_EQ(p->pos(), QPoint(40, 40));
+    EXPECT_EQ(p->BoundsRect().topLeft(), QPoint(40, 40));
     EXPECT_TRUE(editor.log.empty());
 }
 
@@ -322,21 +325,21 @@ TEST_F(PlaceholderTest, FollowsARealDragAndIgnoresEverythingElse)
     TTextDlg dlg;
     TextDlg = &dlg;
     dlg.E_Text->setText("vorher");
-    QTest::mousePress(p, Qt::RightButton, {}, {5, 5});
-    QTest::mouseRelease(p, Qt::RightButton, {}, {5, 5});
-    QTest::mouseDClick(p, Qt::RightButton, {}, {5, 5});
-    QTest::mouseRelease(p, Qt::RightButton, {}, {5, 5}); // the double click leaves it held
+    mouse::press(p, {5, 5}, Qt::RightButton);
+    mouse::release(p, {5, 5}, Qt::RightButton);
+    mouse::doubleClick(p, {5, 5}, Qt::RightButton);
     p->DblClick();
     p->MouseMove({}, 30, 30); // no button held
     EXPECT_TRUE(editor.log.empty());
     EXPECT_EQ(dlg.E_Text->text(), "vorher");
     EXPECT_FALSE(p->GetMarked());
-    EXPECT_EQ(p->pos(), QPoint(40, 40));
+    EXPECT_EQ(p->BoundsRect().topLeft(), QPoint(40, 40));
 
-    QTest::mousePress(p, Qt::LeftButton, {}, {5, 5});
-    QTest::mouseMove(p, {25, 5});
-    QTest::mouseRelease(p, Qt::LeftButton, {}, {25, 5});
-    EXPECT_EQ(p->pos(), QPoint(60, 40));
+    mouse::press(p, {5, 5}, Qt::LeftButton);
+    const QPoint pointer = mouse::posInHost(p, {25, 5});
+    mouse::move(p, {25, 5});
+    mouse::release(panel2, pointer); // where the pointer is, over the moved placeholder
+    EXPECT_EQ(p->BoundsRect().topLeft(), QPoint(60, 40));
     EXPECT_EQ(editor.log, std::vector<unsigned>{UM_LABELMOVED});
     TextDlg = nullptr;
 }

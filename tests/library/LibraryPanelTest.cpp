@@ -94,7 +94,7 @@ TEST_F(Panel, FlowLayoutPlacesPartsInRowsOnTheGrid)
     }
     // The labels follow at their offsets, still hidden.
     EXPECT_EQ(part(0, 0)->DesignatorLabel->Left(), 8 - 8);
-    EXPECT_FALSE(part(0, 0)->DesignatorLabel->isVisible());
+    EXPECT_FALSE(part(0, 0)->DesignatorLabel->Showing());
 }
 
 TEST_F(Panel, SwitchingGroupsHidesAndUnmarksTheOldOne)
@@ -104,9 +104,9 @@ TEST_F(Panel, SwitchingGroupsHidesAndUnmarksTheOldOne)
     choose(1);
     EXPECT_EQ(form->CurGroup, 1);
     EXPECT_FALSE(part(0, 0)->GetMarked());
-    EXPECT_FALSE(part(0, 0)->isVisible());
-    EXPECT_TRUE(part(1, 0)->isVisible());
-    EXPECT_TRUE(part(1, 1)->isVisible());
+    EXPECT_FALSE(part(0, 0)->Showing());
+    EXPECT_TRUE(part(1, 0)->Showing());
+    EXPECT_TRUE(part(1, 1)->Showing());
     // The group that is shown again unmarks its own parts.
     part(1, 1)->SetMarked(true);
     choose(1);
@@ -151,7 +151,7 @@ TEST_F(Panel, CopiedPartsAreInsertedIntoAnotherGroupMarkedAndNumberedOn)
     EXPECT_EQ(form->ClipTextList.Count(), 0);
     ASSERT_EQ(form->ClipBauteilList.Count(), 2);
     TBauteil* copy = form->ClipBauteilList.Items(0);
-    EXPECT_FALSE(copy->isVisibleTo(form.get()));
+    EXPECT_FALSE(copy->Showing());
     EXPECT_TRUE(copy->IsLibraryItem);
     EXPECT_EQ(copy->DesignatorLabel->Text, "P0.0");
 
@@ -161,8 +161,8 @@ TEST_F(Panel, CopiedPartsAreInsertedIntoAnotherGroupMarkedAndNumberedOn)
     EXPECT_FALSE(part(1, 0)->GetMarked());
     EXPECT_TRUE(part(1, 2)->GetMarked());
     EXPECT_TRUE(part(1, 3)->GetMarked());
-    EXPECT_TRUE(part(1, 2)->isVisible());
-    EXPECT_FALSE(part(1, 2)->DesignatorLabel->isVisible());
+    EXPECT_TRUE(part(1, 2)->Showing());
+    EXPECT_FALSE(part(1, 2)->DesignatorLabel->Showing());
     EXPECT_EQ(part(1, 2)->Parent(), form->BTScrollBox);
     EXPECT_EQ(part(1, 3)->Width(), 20);
     EXPECT_TRUE(readFile(file(1, 3, "DAT")).contains("P0.0"));
@@ -200,7 +200,7 @@ TEST_F(Panel, ARightPressOnALibraryPartOpensTheLibraryPopupAndKeepsTheMarks)
     });
     // Through the window, as the window system delivers it.
     QWindow* window = form->windowHandle();
-    const QPoint at = part(0, 2)->mapTo(form.get(), QPoint(5, 5));
+    const QPoint at = form->mapFromGlobal(part(0, 2)->ClientToScreen(QPoint(5, 5)));
     QTest::mouseClick(window, Qt::RightButton, {}, at);
     QTest::qWait(50);
     EXPECT_EQ(shown, 1);
@@ -223,9 +223,9 @@ TEST_F(Panel, ANewPartIsASquareNeitherMarkedNorOpened)
     TBauteil* P = part(0, 3);
     EXPECT_EQ(QSize(P->Width(), P->Height()), QSize(41, 41));
     EXPECT_FALSE(P->GetMarked());
-    EXPECT_TRUE(P->isVisible());
+    EXPECT_TRUE(P->Showing());
     EXPECT_TRUE(P->IsLibraryItem);
-    EXPECT_FALSE(P->DesignatorLabel->isVisible());
+    EXPECT_FALSE(P->DesignatorLabel->Showing());
     EXPECT_EQ(P->PopupMenu, form->BauteilPopup);
     EXPECT_FALSE(P->WorkBitmapValid);
     EXPECT_EQ(readFile(file(0, 4, "DAT")), lines({"-12", "-20", "-12", "-12", "", "", ""}));
@@ -257,7 +257,7 @@ TEST_F(Panel, NewGroupIsShownAtOnceEvenOverAnExistingDirectory)
     EXPECT_EQ(form->CurGroup, 3);
     EXPECT_EQ(form->GruppenBox->currentIndex(), 3);
     EXPECT_EQ(form->GruppenBox->itemText(3), "Dioden");
-    EXPECT_FALSE(part(0, 0)->isVisible());
+    EXPECT_FALSE(part(0, 0)->Showing());
     EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"4", "Eins", "3", "Zwei", "2", "Drei", "1", "Dioden", "0"}));
     // Its first part takes number 1; what stood there is kept aside.
     form->NeuesBauteil1Click();
@@ -286,7 +286,7 @@ TEST_F(Panel, DeletingTheSecondOfThreeGroupsRenumbersTheThird)
     EXPECT_EQ(form->CurGroup, 0);
     EXPECT_EQ(form->GruppenBox->currentIndex(), 0);
     EXPECT_EQ(form->GruppenBox->itemText(1), "Drei");
-    EXPECT_TRUE(part(0, 0)->isVisible());
+    EXPECT_TRUE(part(0, 0)->Showing());
     EXPECT_EQ(filesIn(1), (QStringList{"1.BMP", "1.DAT"}));
     EXPECT_FALSE(QDir(groupDir(2)).exists());
     EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"2", "Eins", "3", "Drei", "1"}));

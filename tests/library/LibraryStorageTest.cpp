@@ -46,15 +46,15 @@ TEST_F(Storage, StartUpReadsEveryGroupAndShowsOnlyTheFirst)
     EXPECT_EQ(form->CurGroup, 0);
     EXPECT_TRUE(boxes().isEmpty());
     for (int k = 0; k < 3; ++k) {
-        EXPECT_TRUE(part(0, k)->isVisible());
+        EXPECT_TRUE(part(0, k)->Showing());
         EXPECT_TRUE(part(0, k)->IsLibraryItem);
         EXPECT_EQ(part(0, k)->Width(), 12 + 4 * k);
         EXPECT_EQ(designator(0, k), QString("P0.%1").arg(k));
-        EXPECT_FALSE(part(0, k)->DesignatorLabel->isVisible());
+        EXPECT_FALSE(part(0, k)->DesignatorLabel->Showing());
         EXPECT_EQ(part(0, k)->Parent(), form->BTScrollBox);
     }
     // The other groups are loaded and laid out too, but hidden.
-    EXPECT_FALSE(part(1, 0)->isVisibleTo(form.get()));
+    EXPECT_FALSE(part(1, 0)->Visible());
     EXPECT_EQ(QPoint(part(1, 0)->Left(), part(1, 0)->Top()), QPoint(8, 8));
     EXPECT_EQ(part(1, 0)->Description, "Teil");
     EXPECT_EQ(part(1, 0)->DesignatorOffset, (TSmallPoint{-8, -16}));
@@ -241,7 +241,9 @@ TEST_F(Storage, AFailedWriteKeepsThePartOutOfGroupAndIndex)
     EXPECT_THROW(form->NeuesBauteil1Click(), Exception);
     EXPECT_EQ(group(0)->Parts.Count(), 1);
     EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "1"}));
-    EXPECT_EQ(form->BTScrollBox->Client()->findChildren<TBauteil*>().size(), 1);
+    int onPanel = 0;
+    ForEachControl(form->BTScrollBox->Client(), [&](TPaintBox* c) { onPanel += qobject_cast<TBauteil*>(c) != nullptr; });
+    EXPECT_EQ(onPanel, 1);
 }
 
 TEST_F(Storage, AnEditedPartRewritesOnlyItsOwnFiles)

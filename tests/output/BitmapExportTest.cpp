@@ -140,7 +140,7 @@ TEST_F(BitmapExport, ImageFromTheOriginToTheOutermostElements)
 TEST_F(BitmapExport, HiddenTextWidensButIsNotDrawnMarkedElementsAreBlack)
 {
     TText* hidden = form->NewText("UNSICHTBAR", nullptr, 200, 20);
-    hidden->hide();
+    hidden->Hide();
     form->TextList.Add(hidden);
     TText* shown = form->NewText("SICHTBAR", nullptr, 20, 4);
     form->TextList.Add(shown);

@@ -20,6 +20,7 @@
 #include "platform/Printer.h"
 #include "support/TestEnv.h"
 #include "support/ScrollBarParts.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     QImage page()
     {
         QApplication::processEvents();
-        return Preview->SeiteBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return mouse::grab(Preview->SeiteBox);
     }
     void print()
     {
@@ -102,17 +103,17 @@ TEST_F(PreviewWindow, PageIsCentredInTheClientBoxAndFollowsTheWindowsSize)
     EXPECT_EQ(Preview->windowTitle(), "Druckvorschau");
     open();
     ASSERT_EQ(Preview->size(), QSize(552, 353));
-    EXPECT_EQ(Preview->clientbox->geometry(), QRect(6, 6, 405, 341));
-    EXPECT_EQ(Preview->SeiteBox->geometry(), QRect(88, 11, 240, 331));
+    EXPECT_EQ(Preview->clientbox->BoundsRect(), QRect(6, 6, 405, 341));
+    EXPECT_EQ(Preview->SeiteBox->BoundsRect(), QRect(88, 11, 240, 331));
     EXPECT_DOUBLE_EQ(Preview->PageScale, 3300.0 / 331.0);
     Preview->resize(700, 353);
     QApplication::processEvents();
-    EXPECT_EQ(Preview->SeiteBox->geometry(), QRect(6 + (553 - 240) / 2, 11, 240, 331));
+    EXPECT_EQ(Preview->SeiteBox->BoundsRect(), QRect(6 + (553 - 240) / 2, 11, 240, 331));
     // A client box with no room for a page keeps the last layout.
     Preview->resize(160, 20);
     QApplication::processEvents();
-    ASSERT_LE(Preview->clientbox->height(), 10);
-    EXPECT_EQ(Preview->SeiteBox->size(), QSize(240, 331));
+    ASSERT_LE(Preview->clientbox->Height(), 10);
+    EXPECT_EQ(Preview->SeiteBox->BoundsRect().size(), QSize(240, 331));
     EXPECT_DOUBLE_EQ(Preview->PageScale, 3300.0 / 331.0);
 }
 
@@ -228,15 +229,15 @@ TEST_F(PreviewWindow, DraggingWithTheLeftButtonSlidesTheDrawingAlongWithThePoint
     open();
     Preview->Prozent->setValue(200);
     const double k = Preview->PageScale * 100.0 / 200;
-    QTest::mousePress(Preview->SeiteBox, Qt::RightButton, {}, QPoint(100, 100));
-    QTest::mouseMove(Preview->SeiteBox, QPoint(50, 50));
-    QTest::mouseRelease(Preview->SeiteBox, Qt::RightButton, {}, QPoint(50, 50));
+    mouse::press(Preview->SeiteBox, QPoint(100, 100), Qt::RightButton);
+    mouse::move(Preview->SeiteBox, QPoint(50, 50));
+    mouse::release(Preview->SeiteBox, QPoint(50, 50), Qt::RightButton);
     EXPECT_EQ(Preview->PreviewOffset, Point(0, 0));
 
-    QTest::mousePress(Preview->SeiteBox, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(Preview->SeiteBox, QPoint(80, 90));
-    QTest::mouseMove(Preview->SeiteBox, QPoint(60, 120));
-    QTest::mouseRelease(Preview->SeiteBox, Qt::LeftButton, {}, QPoint(60, 120));
+    mouse::press(Preview->SeiteBox, QPoint(100, 100), Qt::LeftButton);
+    mouse::move(Preview->SeiteBox, QPoint(80, 90));
+    mouse::move(Preview->SeiteBox, QPoint(60, 120));
+    mouse::release(Preview->SeiteBox, QPoint(60, 120), Qt::LeftButton);
     EXPECT_EQ(Preview->PreviewOffset, Point(int(k * 100) - int(k * 60), int(k * 100) - int(k * 120)));
     // Not limited: the drawing may leave the page.
     EXPECT_LT(Preview->PreviewOffset.Y, 0);
@@ -296,9 +297,9 @@ TEST_F(PreviewWindow, SetupTakesTheChosenPrintersProportionsAndName)
     };
     open();
     QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
-    EXPECT_GT(Preview->SeiteBox->width(), Preview->SeiteBox->height());
+    EXPECT_GT(Preview->SeiteBox->Width(), Preview->SeiteBox->Height());
     QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
-    EXPECT_LT(Preview->SeiteBox->width(), Preview->SeiteBox->height());
+    EXPECT_LT(Preview->SeiteBox->Width(), Preview->SeiteBox->Height());
     EXPECT_TRUE(Preview->windowTitle().startsWith("PDF: ")) << Preview->windowTitle().toStdString();
     print();
     EXPECT_GT(QFile(pdf).size(), 0);

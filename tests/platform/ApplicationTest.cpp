@@ -11,6 +11,7 @@
 #include "platform/Dirs.h"
 #include "platform/Exceptions.h"
 #include "platform/StrUtils.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -49,17 +50,19 @@ TEST(Hints, LongPartOfTheNearestControlGoesToTheApplication)
     form.resize(200, 100);
     SetControlHint(&form, "|Formular");
     auto* withHint = new TPaintBox(&form);
+    withHint->SetParent(&form);
     withHint->SetBounds(0, 0, 50, 50);
     withHint->SetHint("Neu|Löscht den gesamten Schaltplan");
     auto* without = new TPaintBox(&form);
+    without->SetParent(&form);
     without->SetBounds(100, 0, 50, 50);
     form.show();
     int calls = 0;
     SetOnHint([&] { ++calls; });
-    QTest::mouseMove(withHint, QPoint(5, 5));
+    mouse::move(withHint, QPoint(5, 5));
     EXPECT_EQ(ApplicationHint(), QString("Löscht den gesamten Schaltplan"));
-    EXPECT_EQ(withHint->toolTip(), "Neu");
-    QTest::mouseMove(without, QPoint(5, 5));
+    EXPECT_EQ(ShortHint(withHint->Hint()), "Neu");
+    mouse::move(without, QPoint(5, 5));
     EXPECT_EQ(ApplicationHint(), QString("Formular"));
     EXPECT_GE(calls, 2);
     SetOnHint(nullptr);

@@ -7,6 +7,7 @@
 #include "PixelText.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -274,8 +275,12 @@ TEST(Canvas, AndOfRedOverSilver)
 
 TEST(Canvas, DrawingOnAWidgetDuringPaint)
 {
+    // A paint box drawn by its parent, away from the parent's corner.
+    QWidget parent;
+    parent.resize(40, 30);
     TPaintBox box;
-    box.resize(20, 10);
+    box.SetParent(&parent);
+    box.SetBounds(7, 5, 20, 10);
     TBitmap mask(4, 1, true);
     mask.SetPixel(1, 0, clBlack);
     box.OnPaint = [&](TPaintBox* self) {
@@ -291,7 +296,7 @@ TEST(Canvas, DrawingOnAWidgetDuringPaint)
         c->Brush.Color = clBlack;
         c->Ellipse(12, 0, 17, 5);
     };
-    QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage shot = parent.grab(box.BoundsRect()).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(FromRgb32(shot.pixel(3, 5)), TColor(0x3F3F3F)); // not-XOR of black over silver
     EXPECT_EQ(FromRgb32(shot.pixel(3, 2)), TColor(0x0000C0));
     EXPECT_EQ(FromRgb32(shot.pixel(2, 2)), clSilver);

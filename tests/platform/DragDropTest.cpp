@@ -7,6 +7,7 @@
 
 #include "platform/Controls.h"
 #include "platform/DragDrop.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -25,11 +26,13 @@ protected:
     {
         win.setGeometry(0, 0, 300, 250);
         source = new TPaintBox(&win);
+        source->SetParent(&win);
         source->SetBounds(10, 10, 20, 20);
         target = new QWidget(&win);
         target->setGeometry(100, 10, 100, 100);
         cover = new TPaintBox(&win);
-        cover->SetBounds(120, 30, 20, 20);
+        cover->SetParent(target);
+        cover->SetBounds(20, 20, 20, 20);
         cover->SetEnabled(false);
         plain = new QWidget(&win);
         plain->setGeometry(10, 150, 100, 50);
@@ -40,15 +43,15 @@ protected:
         source->OnMouseUp = [this](TPaintBox*, TMouseButton, TShiftState, int X, int Y) {
             log.push_back("up " + pt(X, Y) + (DragPending(source) ? " pending" : ""));
         };
-        SetOnEndDrag(source, [this](QWidget*, QWidget* t, int X, int Y) {
+        SetOnEndDrag(source, [this](QObject*, QObject* t, int X, int Y) {
             log.push_back(std::string("end ") + (t == target ? "target " : "none ") + pt(X, Y));
         });
-        SetOnDragOver(target, [this](QWidget*, QWidget* s, int X, int Y, TDragState st, bool& accept) {
+        SetOnDragOver(target, [this](QObject*, QObject* s, int X, int Y, TDragState st, bool& accept) {
             static const char* names[] = {"enter", "leave", "move"};
             log.push_back(std::string("over ") + names[st] + " " + pt(X, Y) + (s == source ? "" : " ?"));
             accept = accepting;
         });
-        SetOnDragDrop(target, [this](QWidget*, QWidget* s, int X, int Y) {
+        SetOnDragDrop(target, [this](QObject*, QObject* s, int X, int Y) {
             log.push_back("drop " + pt(X, Y) + (Dragging() ? " dragging" : ""));
         });
         win.show();
@@ -58,9 +61,9 @@ protected:
     void TearDown() override { CancelDrag(); }
 
     // With the button held Qt sends every move to the pressed control.
-    void press(QPoint p) { QTest::mousePress(source, Qt::LeftButton, {}, p); }
-    void move(QPoint p) { QTest::mouseMove(source, p); }
-    void release(QPoint p) { QTest::mouseRelease(source, Qt::LeftButton, {}, p); }
+    void press(QPoint p) { mouse::press(source, p, Qt::LeftButton); }
+    void move(QPoint p) { mouse::move(source, p); }
+    void release(QPoint p) { mouse::release(source, p, Qt::LeftButton); }
 
     QWidget win;
     TPaintBox* source = nullptr;
@@ -140,12 +143,10 @@ TEST_F(DragDropTest, TheSourceAlwaysGetsItsMouseUpOnce)
     log.clear();
     press({5, 5});
     move({100, 20});
-    QMouseEvent lost(QEvent::MouseMove, QPointF(100, 30), source->mapToGlobal(QPointF(100, 30)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(source, &lost);
+    mouse::send(source, QEvent::MouseMove, {100, 30}, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(log, (Log{"over enter 10,20", "over move 10,30", "over leave 10,30", "end none 100,30", "up 100,30"}));
     EXPECT_FALSE(DragPending(source));
-    QTest::mouseRelease(source, Qt::LeftButton, {}, {100, 30}); // balances QTest's button state
+    mouse::release(source, {100, 30}, Qt::LeftButton); // balances QTest's button state
 }
 
 TEST_F(DragDropTest, EscapeCancelsAndAnImmediateDragStartsAtThePress)

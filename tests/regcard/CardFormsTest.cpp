@@ -22,6 +22,7 @@
 #include "platform/Types.h"
 #include "regcard/Regist.h"
 #include "regcard/Vorsch.h"
+#include "support/Mouse.h"
 
 using namespace telvanor;
 
@@ -433,7 +434,7 @@ TEST_F(CardForms, LogoTimerMovesTheDots)
 TEST_F(CardForms, LogoDotIsAFilledCircleWithASilverOutline)
 {
     TShape* dot = form1->Shape[13];
-    QImage img = dot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage img = mouse::grab(dot);
     EXPECT_EQ(img.size(), QSize(11, 11));
     EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0x008000u);   // green inside
     EXPECT_EQ(img.pixel(5, 0) & 0xFFFFFF, 0xC0C0C0u);   // silver outline

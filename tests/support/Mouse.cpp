@@ -1,5 +1,7 @@
 #include "support/Mouse.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -10,19 +12,71 @@ namespace mouse {
 
 namespace {
 
+void direct(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::KeyboardModifiers m)
+{
+    using QTestPrivate::qtestMouseButtons;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        qtestMouseButtons |= b;
+    else if (type == QEvent::MouseButtonRelease)
+        qtestMouseButtons &= ~b;
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), b, qtestMouseButtons, m);
+    QApplication::sendEvent(w, &e);
+}
+
 void send(QTest::MouseAction action, QWidget* w, QPoint p, Qt::MouseButton b, Qt::KeyboardModifiers m)
 {
     QWidget* top = w->window();
     QWindow* win = top->windowHandle();
     Q_ASSERT_X(win, "mouse", "the control's window is not shown");
-    QTest::mouseEvent(action, win, b, m, w->mapTo(top, p));
+    const QPoint inTop = w->mapTo(top, p);
+    // The window system drops a move to where the pointer already is; a
+    // test that moves there again (a new fixture, the same spot) still means it.
+    static QPoint lastGlobal(-1, -1);
+    // Presses the window never saw are followed by moves and releases it
+    // does not see either.
+    static bool pressedDirect = false;
+    const QPoint global = top->mapToGlobal(inTop);
+    const bool repeatedMove = action == QTest::MouseMove && global == lastGlobal;
+    lastGlobal = global;
+    const bool held = QTestPrivate::qtestMouseButtons != Qt::NoButton;
+    const bool grabbed = held && (action == QTest::MouseMove || action == QTest::MouseRelease);
+    bool viaWindow = !repeatedMove && top->rect().contains(inTop) &&
+                     (grabbed ? !pressedDirect : w->visibleRegion().contains(p));
+    if (!held)
+        pressedDirect = !viaWindow && action != QTest::MouseMove;
+    if (viaWindow) {
+        QTest::mouseEvent(action, win, b, m, inTop);
+        return;
+    }
+    // Scrolled out of the window's sight: straight to the widget there.
+    switch (action) {
+    case QTest::MousePress:
+        direct(w, QEvent::MouseButtonPress, p, b, m);
+        break;
+    case QTest::MouseRelease:
+        direct(w, QEvent::MouseButtonRelease, p, b, m);
+        break;
+    case QTest::MouseClick:
+        direct(w, QEvent::MouseButtonPress, p, b, m);
+        direct(w, QEvent::MouseButtonRelease, p, b, m);
+        break;
+    case QTest::MouseDClick:
+        direct(w, QEvent::MouseButtonPress, p, b, m);
+        direct(w, QEvent::MouseButtonRelease, p, b, m);
+        direct(w, QEvent::MouseButtonDblClick, p, b, m);
+        direct(w, QEvent::MouseButtonRelease, p, b, m);
+        break;
+    case QTest::MouseMove:
+        direct(w, QEvent::MouseMove, p, Qt::NoButton, m);
+        break;
+    }
 }
 
 } // namespace
 
 QWidget* hostOf(TPaintBox* c)
 {
-    return c->parentWidget();
+    return c->ParentWidget();
 }
 
 QPoint posInHost(TPaintBox* c, QPoint p)
@@ -78,6 +132,14 @@ void doubleClick(QWidget* w, QPoint p, Qt::MouseButton b, Qt::KeyboardModifiers 
 void move(QWidget* w, QPoint p, Qt::KeyboardModifiers m)
 {
     send(QTest::MouseMove, w, p, Qt::NoButton, m);
+}
+
+void send(TPaintBox* c, int type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m)
+{
+    QWidget* host = hostOf(c);
+    const QPoint at = posInHost(c, p);
+    QMouseEvent e(QEvent::Type(type), QPointF(at), QPointF(host->mapToGlobal(at)), b, held, m);
+    QApplication::sendEvent(host, &e);
 }
 
 QImage grab(TPaintBox* c)

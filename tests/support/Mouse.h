@@ -11,7 +11,8 @@ class TPaintBox;
 // top-level window of the control at a point given in the control's own
 // coordinates, so whatever lies under that point on screen takes it (the
 // element, the surface beneath a disabled element, a control's capture while
-// a button is held). The window must be shown.
+// a button is held). The window must be shown. A point the window does not
+// show (scrolled away) gets its events straight at the widget there.
 namespace mouse {
 void press(TPaintBox* c, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {});
 void release(TPaintBox* c, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {});
@@ -27,6 +28,11 @@ void release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::Keybo
 void click(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {});
 void doubleClick(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {});
 void move(QWidget* w, QPoint p, Qt::KeyboardModifiers m = {});
+
+// One event straight to the widget the control is drawn on, with the held
+// buttons given (states a test sets up without the presses that make them).
+void send(TPaintBox* c, int type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
+          Qt::KeyboardModifiers m = {});
 
 // What the window shows at the control's place (RGB32): the control with
 // everything beneath and above it.

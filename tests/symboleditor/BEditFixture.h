@@ -8,6 +8,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Buttons.h"
 #include "platform/Controls.h"
+#include "support/Mouse.h"
 #include "symboleditor/B_edit.h"
 
 // An editor as a part hands it over: a white 261 x 261 drawing, shown.
@@ -30,10 +31,9 @@ protected:
         return {(bx - ed->HPos()) * z + z / 2, (by - ed->VPos()) * z + z / 2};
     }
 
-    static void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held)
+    static void send(TPaintBox* c, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held)
     {
-        QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), b, held, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
+        mouse::send(c, type, p, b, held);
     }
     void pressAt(QPoint p, Qt::MouseButton b, Qt::MouseButtons held = {})
     {

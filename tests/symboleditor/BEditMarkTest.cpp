@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include "platform/Buttons.h"
+#include "support/Mouse.h"
 #include <QScrollBar>
 
 #include "BEditFixture.h"
@@ -35,7 +36,7 @@ TEST_F(BEditMarkTest, MarkingGivesTheNormalisedAreaInEitherDirection)
     EXPECT_TRUE(ed->HasSelection);
     EXPECT_EQ(ed->MarkRect, Rect(100, 100, 110, 105));
     // The frame lies on the separators round the marked cells, two pixels wide.
-    QImage v = ed->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage v = mouse::grab(ed->PaintBox);
     EXPECT_EQ(v.pixel(30, 40), qRgb(0, 0, 255));
     EXPECT_EQ(v.pixel(29, 40), qRgb(0, 0, 255));
     EXPECT_EQ(v.pixel(80, 40), qRgb(0, 0, 255));
@@ -98,10 +99,10 @@ TEST_F(BEditMarkTest, SizingArrowOverTheAreaToolCursorElsewhere)
 {
     drag(100, 100, 110, 110);
     moveAt(at(105, 105), {});
-    EXPECT_EQ(ed->PaintBox->cursor().shape(), Qt::SizeAllCursor);
+    EXPECT_EQ(ed->PaintBox->Cursor().shape(), Qt::SizeAllCursor);
     moveAt(at(120, 105), {});
-    EXPECT_EQ(ed->PaintBox->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_EQ(ed->PaintBox->cursor().pixmap().toImage(), BEditToolCursor(9).pixmap().toImage());
+    EXPECT_EQ(ed->PaintBox->Cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(ed->PaintBox->Cursor().pixmap().toImage(), BEditToolCursor(9).pixmap().toImage());
 }
 
 TEST_F(BEditMarkTest, ToolButtonsAndOtherDragToolsDropTheArea)
@@ -231,23 +232,25 @@ protected:
     }
     void dragLabel(TText* t, QPoint grab, QPoint to)
     {
-        send(t, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
-        send(t, QEvent::MouseMove, to - t->pos(), Qt::NoButton, Qt::LeftButton);
-        send(t, QEvent::MouseButtonRelease, to - t->pos(), Qt::LeftButton, {});
+        mouse::press(t, grab);
+        // The pointer goes to `to` on the panel, the label with it.
+        QWidget* panel = mouse::hostOf(t);
+        mouse::move(panel, to);
+        mouse::release(panel, to);
     }
 };
 
 TEST_F(BEditLabelTest, PlaceholdersStandAtTheirPositionsMinusTheScroll)
 {
-    EXPECT_EQ(ed->Text1Label->pos(), QPoint(112 - 94, 112 - 94));
-    EXPECT_EQ(ed->Text2Label->pos(), QPoint(140 - 94, 124 - 94));
+    EXPECT_EQ(ed->Text1Label->BoundsRect().topLeft(), QPoint(112 - 94, 112 - 94));
+    EXPECT_EQ(ed->Text2Label->BoundsRect().topLeft(), QPoint(140 - 94, 124 - 94));
     ed->HScroll->setValue(100);
-    EXPECT_EQ(ed->Text1Label->pos(), QPoint(12, 18));
+    EXPECT_EQ(ed->Text1Label->BoundsRect().topLeft(), QPoint(12, 18));
 }
 
 TEST_F(BEditLabelTest, LabelMovedStoresBothPositionsInScrollFreeCoordinates)
 {
-    ed->Text1Label->move(20, 24);
+    ed->Text1Label->SetBounds(20, 24, ed->Text1Label->Width(), ed->Text1Label->Height());
     SendMessage(ed.get(), UM_LABELMOVED);
     EXPECT_EQ(ed->Text1Pos, (TSmallPoint{114, 118}));
     EXPECT_EQ(ed->Text2Pos, (TSmallPoint{140, 124}));
@@ -258,13 +261,13 @@ TEST_F(BEditLabelTest, DraggedPlaceholderStaysOverItsPixelWhileScrollingAndZoomi
     TText* t = ed->Text1Label;
     // Grabbed at (1, 1), dropped with its corner near (41, 30): snapped to (40, 28).
     dragLabel(t, QPoint(1, 1), QPoint(42, 31));
-    EXPECT_EQ(t->pos(), QPoint(40, 28));
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(40, 28));
     EXPECT_EQ(ed->Text1Pos, (TSmallPoint{134, 122}));
     ed->HScroll->setValue(90);
     ed->VScroll->setValue(100);
-    EXPECT_EQ(t->pos(), QPoint(44, 22));
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(44, 22));
     ed->ZoomPlus->click();
-    EXPECT_EQ(t->pos(), QPoint(134 - ed->HPos(), 122 - ed->VPos()));
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(134 - ed->HPos(), 122 - ed->VPos()));
 }
 
 TEST_F(BEditLabelTest, PlaceholderBeyondTheLimitsStaysButTheEditorIsStillTold)
@@ -272,11 +275,11 @@ TEST_F(BEditLabelTest, PlaceholderBeyondTheLimitsStaysButTheEditorIsStillTold)
     TText* t = ed->Text1Label;
     ed->Text1Pos = {0, 0};
     // P.Y of 116 is beyond the lower limit: no move, yet UM_LABELMOVED comes.
-    dragLabel(t, QPoint(0, 0), QPoint(t->x(), 117));
-    EXPECT_EQ(t->pos(), QPoint(18, 18));
+    dragLabel(t, QPoint(0, 0), QPoint(t->Left(), 117));
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(18, 18));
     EXPECT_EQ(ed->Text1Pos, (TSmallPoint{112, 112}));
-    dragLabel(t, QPoint(0, 0), QPoint(t->x(), 113));
-    EXPECT_EQ(t->pos(), QPoint(16, 112));
+    dragLabel(t, QPoint(0, 0), QPoint(t->Left(), 113));
+    EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(16, 112));
     EXPECT_EQ(ed->Text1Pos, (TSmallPoint{110, 206}));
 }
 
@@ -293,7 +296,7 @@ TEST(BEditHandOver, WhatThePartPutsInBeforeTheRunSurvivesTheShowAndComesBack)
     ed->PositionTextLabels();
     ed->show();
     QApplication::processEvents();
-    EXPECT_EQ(ed->Text1Label->pos(), QPoint(6, -2));
+    EXPECT_EQ(ed->Text1Label->BoundsRect().topLeft(), QPoint(6, -2));
     EXPECT_EQ(ed->Text1Pos, (TSmallPoint{100, 92}));
     EXPECT_EQ(ed->Text2Pos, (TSmallPoint{100, 160}));
     EXPECT_EQ(ed->Bitmap->Pixel(108, 108), clBlack);

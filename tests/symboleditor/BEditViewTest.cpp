@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QLabel>
 #include "platform/Buttons.h"
+#include "support/Mouse.h"
 #include <QScrollBar>
 
 #include "BEditFixture.h"
@@ -77,8 +78,8 @@ TEST_F(BEditTest, StartsWithPointToolZoomFiveAroundTheCentre)
     EXPECT_EQ(ed->HScroll->maximum(), 189);
     EXPECT_EQ(ed->HScroll->pageStep(), 72);
     EXPECT_TRUE(ed->Text1Label->EditorMode);
-    EXPECT_EQ(ed->Text1Label->parentWidget(), ed->Panel2);
-    EXPECT_EQ(ed->PaintBox->cursor().pixmap().toImage(), BEditToolCursor(1).pixmap().toImage());
+    EXPECT_EQ(ed->Text1Label->ParentWidget(), ed->Panel2);
+    EXPECT_EQ(ed->PaintBox->Cursor().pixmap().toImage(), BEditToolCursor(1).pixmap().toImage());
 }
 
 TEST_F(BEditTest, ZoomButtonsStepAndDisableAtTheEnds)
@@ -120,9 +121,9 @@ TEST_F(BEditTest, ZoomKeepsOrReducesThePositionAndEverythingFollows)
     EXPECT_EQ(ed->Zoom, 6);
     EXPECT_EQ(ed->HPos(), 201);
     EXPECT_EQ(ed->Text1Label->Left(), 230 - 201);
-    QImage preview = ed->VorschauBox->grab().toImage();
+    QImage preview = mouse::grab(ed->VorschauBox);
     EXPECT_EQ(preview.pixel(0, 0), qRgb(0, 0, 0));
-    QImage view = ed->PaintBox->grab().toImage();
+    QImage view = mouse::grab(ed->PaintBox);
     EXPECT_EQ(view.pixel(3, 3), qRgb(0, 0, 0));
 }
 
@@ -130,7 +131,7 @@ TEST_F(BEditTest, ViewShowsZoomedPixelsWithCellAndPinGrid)
 {
     // HPos = VPos = 94: view cell (2, 2) is bitmap pixel (96, 96), on the pin spacing.
     bmp().SetPixel(95, 95, clBlack);
-    QImage v = ed->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage v = mouse::grab(ed->PaintBox);
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), silver = qRgb(192, 192, 192),
                fuchsia = qRgb(255, 0, 255);
     // Cell (1,1) is black inside, its separators silver.
@@ -153,7 +154,7 @@ TEST_F(BEditTest, ZoomOneShowsOnlyTheBitmapWithoutGridAndIgnoresPressesBeyondIt)
         ed->ZoomMinus->click();
     ASSERT_EQ(ed->Zoom, 1);
     ed->B_Invert->click(); // all black
-    QImage v = ed->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage v = mouse::grab(ed->PaintBox);
     EXPECT_EQ(v.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(v.pixel(4, 4), qRgb(0, 0, 0)); // no pin frame
     EXPECT_EQ(v.pixel(260, 260), qRgb(0, 0, 0));
