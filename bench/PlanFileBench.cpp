@@ -1,22 +1,50 @@
-// Save and open of a large schematic beside the bare floors: creating as
-// many child widgets, and writing and reading as many bytes raw.
+// Large schematics on a shown, maximised main window, each measure beside
+// its floor: opening beside as many small painted child widgets on a
+// scrolled 6000 x 6000 panel, saving beside writing the same bytes raw,
+// pasting beside opening the pasted elements. Every time runs until the
+// window has painted what it shows (the X server included).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <unistd.h>
 
 #include "editor/Drumo.h"
 #include "editor/PlanFile.h"
+#include "editor/SBEx.h"
 #include "elements/Bauteil.h"
+#include "elements/ElementMessages.h"
+#include "elements/Line.h"
+#include "elements/Punkt.h"
+#include "elements/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/SafeFile.h"
 
 namespace {
 
-constexpr int kParts = 2000, kLines = 3000, kTexts = 2000, kDots = 1000;
-constexpr int kControls = kParts * 3 + kLines + kTexts + kDots;
+// The file format's limits: every count is a 16-bit number.
+constexpr int kLimit = 32767;
+// Elements per kind for a number of controls (a part is three controls:
+// itself and its two labels), in the proportions of a drawn schematic:
+// of 12,000 controls 2,000 parts, 2,000 texts, 3,000 lines, 1,000 dots.
+struct Counts {
+    int parts, texts, lines, dots;
+    int controls() const { return parts * 3 + texts + lines + dots; }
+};
+Counts countsFor(int controls)
+{
+    if (controls <= 0)
+        return {kLimit, kLimit, kLimit, kLimit};
+    return {controls / 6, controls / 6, controls / 4, controls / 12};
+}
 
 QTemporaryDir& dir()
 {
@@ -24,28 +52,63 @@ QTemporaryDir& dir()
     return d;
 }
 
-PlanV3 bigPlan()
+// n places spread evenly over a square of the surface.
+QPoint spread(int i, int n, int margin, int extent = 5900)
+{
+    const int cols = std::max(1, int(std::ceil(std::sqrt(double(n)))));
+    const int step = std::max(4, (extent - margin) / cols) / 4 * 4;
+    return {8 + (i % cols) * step, 8 + (i / cols) * step};
+}
+
+// A schematic covers as much of the surface as it needs at the density of
+// one with 48,000 controls on the whole surface, so that the first screen
+// shows as much whatever its size. Paste and move work on a block of about
+// 1,000 controls that every plan holds first, in the top-left corner.
+constexpr int kBlock = 1000;
+
+int extentFor(int controls)
+{
+    return std::min(5900, std::max(400, int(5900 * std::sqrt(double(controls) / 48000.0))));
+}
+
+void addElements(PlanV3& plan, const Counts& c, int extent);
+
+PlanV3 makePlan(const Counts& c)
 {
     PlanV3 plan;
-    for (int i = 0; i < kParts; ++i) {
+    const Counts block = countsFor(kBlock);
+    if (c.parts <= block.parts) {
+        addElements(plan, c, extentFor(c.controls()));
+        return plan;
+    }
+    addElements(plan, block, extentFor(kBlock));
+    const Counts rest{c.parts - block.parts, c.texts - block.texts, c.lines - block.lines, c.dots - block.dots};
+    addElements(plan, rest, extentFor(c.controls()));
+    return plan;
+}
+
+void addElements(PlanV3& plan, const Counts& c, int extent)
+{
+    auto spread = [extent](int i, int n, int margin) { return ::spread(i, n, margin, extent); };
+    for (int i = 0; i < c.parts; ++i) {
         PlanPart p;
         TBauteilRecordV3& r = p.Record;
-        const int x = 8 + (i % 60) * 96, y = 8 + (i / 60) * 96;
+        const QPoint at = spread(i, c.parts, 60);
         r.SymbolWidth = 24;
         r.SymbolHeight = 40;
-        r.Left = int16_t(x);
-        r.Top = int16_t(y);
+        r.Left = int16_t(at.x());
+        r.Top = int16_t(at.y());
         r.Width = 24;
         r.Height = 40;
         for (TTextRecordV2* l : {&r.DesignatorLabel, &r.ValueLabel}) {
             l->IsPartLabel = true;
             l->FontName = "ARIAL";
             l->FontSize = 7;
-            l->Left = int16_t(x + 28);
-            l->Top = int16_t(y + (l == &r.ValueLabel ? 14 : 0));
+            l->Left = int16_t(at.x() + 28);
+            l->Top = int16_t(at.y() + (l == &r.ValueLabel ? 14 : 0));
         }
         r.DesignatorLabel.Text = "R#";
-        r.DesignatorLabel.ShownText = QString("R%1").arg(i + 1);
+        r.DesignatorLabel.ShownText = QString("R%1").arg(plan.Parts.size() + 1);
         r.ValueLabel.Text = r.ValueLabel.ShownText = "10k";
         r.DesignatorOffset = {28, 0};
         r.ValueOffset = {28, 14};
@@ -53,119 +116,338 @@ PlanV3 bigPlan()
         p.Bits = QByteArray(SymbolBitsSize(24, 40), char(0xF0));
         plan.Parts.push_back(p);
     }
-    for (int i = 0; i < kTexts; ++i) {
+    for (int i = 0; i < c.texts; ++i) {
         TTextRecordV3 t;
         t.Text = t.ShownText = QString("Text %1").arg(i);
         t.FontName = "ARIAL";
         t.FontSize = 7;
-        t.Left = int16_t(40 + (i % 50) * 110);
-        t.Top = int16_t(2100 + (i / 50) * 40);
+        const QPoint at = spread(i, c.texts, 60);
+        t.Left = int16_t(at.x() + 20);
+        t.Top = int16_t(at.y() + 44);
         plan.Texts.push_back(t);
     }
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < c.lines; ++i) {
         TLineRecordV3 l;
-        const int x = 4 * (i % 1400), y = 3800 + 4 * (i / 1400) * 40;
-        l.StartPoint = {int16_t(x), int16_t(y)};
-        l.EndPoint = {int16_t(x), int16_t(y + 40)};
+        const QPoint at = spread(i, c.lines, 60);
+        l.StartPoint = {int16_t(at.x() + 2), int16_t(at.y())};
+        l.EndPoint = {int16_t(at.x() + 2), int16_t(at.y() + 40)};
         l.LineWidth = 1;
         plan.Lines.push_back(l);
     }
-    for (int i = 0; i < kDots; ++i) {
+    for (int i = 0; i < c.dots; ++i) {
         TPunktRecordV3 d;
-        d.x = int16_t(4 * (i % 1400));
-        d.y = int16_t(5000 + 20 * (i / 1400));
+        const QPoint at = spread(i, c.dots, 60);
+        d.x = int16_t(at.x() + 2);
+        d.y = int16_t(at.y() + 20);
         plan.Punkte.push_back(d);
     }
-    return plan;
 }
 
-QString bigFile()
+// One file per size, written once.
+QString planFile(int controls)
 {
-    static QString path = [] {
-        QString p = dir().filePath("GROSS.DRU");
-        WriteFileWhole(p, WritePlanFile(bigPlan(), p).Bytes, nullptr);
-        return p;
-    }();
-    return path;
+    static std::map<int, QString> files;
+    auto it = files.find(controls);
+    if (it != files.end())
+        return it->second;
+    const QString p = dir().filePath(QString("PLAN%1.DRU").arg(controls));
+    WriteFileWhole(p, WritePlanFile(makePlan(countsFor(controls)), p).Bytes, nullptr);
+    return files[controls] = p;
+}
+
+// What the window shows is painted and on the X server.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QGuiApplication::sync();
 }
 
 TForm1& form()
 {
     static TForm1* f = [] {
         SetModalAnswerer([](const ModalRequest&) { return ModalAnswer{IDNO, {}}; });
-        return new TForm1;
+        auto* w = new TForm1;
+        w->showMaximized();
+        for (int i = 0; i < 50 && !w->isVisible(); ++i)
+            settle();
+        settle();
+        return w;
     }();
     return *f;
 }
 
-void BM_OpenPlan(benchmark::State& state)
+void load(int controls)
 {
-    const QString path = bigFile();
-    for (auto _ : state) {
-        form().OpenPlan(path);
-        benchmark::DoNotOptimize(form().BauteilList.Count());
-        state.PauseTiming();
-        form().DeleteAll();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    form().DeleteAll();
+    form().OpenPlan(planFile(controls));
+    settle();
 }
-BENCHMARK(BM_OpenPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SavePlan(benchmark::State& state)
+double residentMiB()
 {
-    form().OpenPlan(bigFile());
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+template <typename F> double seconds(F f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+int controlsOf(const benchmark::State& state)
+{
+    return countsFor(int(state.range(0))).controls();
+}
+
+// Marks the first elements of every list, in the plan's proportions, up to
+// about `controls` controls.
+void markSome(int controls)
+{
+    TForm1& f = form();
+    TMessage m;
+    f.UMDeselectAll(m);
+    const Counts c = countsFor(controls);
+    for (int i = 0; i < c.parts && i < f.BauteilList.Count(); ++i) {
+        TBauteil* b = f.BauteilList.Items(i);
+        b->SetMarked(true);
+        b->DesignatorLabel->SetMarked(true);
+        b->ValueLabel->SetMarked(true);
+    }
+    int texts = 0;
+    for (int i = 0; i < f.TextList.Count() && texts < c.texts; ++i)
+        if (TText* t = f.TextList.Items(i); !t->IsPartLabel) {
+            t->SetMarked(true);
+            ++texts;
+        }
+    for (int i = 0; i < c.lines && i < f.LineList.Count(); ++i)
+        f.LineList.Items(i)->SetMarked(true);
+    for (int i = 0; i < c.dots && i < f.PunktList.Count(); ++i)
+        f.PunktList.Items(i)->SetMarked(true);
+}
+
+void BM_Open(benchmark::State& state)
+{
+    const QString path = planFile(int(state.range(0)));
+    for (auto _ : state) {
+        form().DeleteAll();
+        settle();
+        state.SetIterationTime(seconds([&] {
+            form().OpenPlan(path);
+            settle();
+        }));
+    }
+    state.counters["controls"] = controlsOf(state);
+    state.counters["rss_MiB"] = residentMiB();
+    state.counters["file_KiB"] = double(QFile(path).size()) / 1024.0;
+}
+
+// Opening's floor: as many small painted child widgets on a scrolled
+// 6000 x 6000 panel of a shown, maximised window.
+class Painted : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+void BM_OpenFloor(benchmark::State& state)
+{
+    const int n = controlsOf(state);
+    QWidget window;
+    auto* box = new QScrollArea(&window);
+    window.showMaximized();
+    settle();
+    box->setGeometry(window.rect());
+    for (auto _ : state) {
+        auto* panel = new QWidget;
+        panel->resize(6000, 6000);
+        box->setWidget(panel);
+        settle();
+        state.SetIterationTime(seconds([&] {
+            for (int i = 0; i < n; ++i) {
+                auto* w = new Painted(panel);
+                const QPoint at = spread(i, n, 30);
+                w->setGeometry(at.x(), at.y(), 20, 10);
+                w->show();
+            }
+            settle();
+        }));
+        delete box->takeWidget();
+    }
+    state.counters["controls"] = n;
+}
+
+void BM_Save(benchmark::State& state)
+{
+    load(int(state.range(0)));
     const QString out = dir().filePath("KOPIE.DRU");
     for (auto _ : state)
-        benchmark::DoNotOptimize(form().SavePlan(out));
-    form().DeleteAll();
-    QApplication::processEvents();
+        state.SetIterationTime(seconds([&] { benchmark::DoNotOptimize(form().SavePlan(out)); }));
+    state.counters["controls"] = controlsOf(state);
 }
-BENCHMARK(BM_SavePlan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor of opening: as many plain child widgets on one panel.
-void BM_CreateWidgetsFloor(benchmark::State& state)
+void BM_SaveFloor(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QWidget panel;
-        panel.resize(6000, 6000);
-        for (int i = 0; i < kControls; ++i) {
-            auto* w = new QWidget(&panel);
-            w->setGeometry((i * 7) % 5900, (i * 13) % 5900, 20, 10);
-            w->show();
-        }
-        benchmark::DoNotOptimize(panel.children().size());
-    }
-}
-BENCHMARK(BM_CreateWidgetsFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_RawReadFloor(benchmark::State& state)
-{
-    const QString path = bigFile();
-    for (auto _ : state) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(f.readAll().size());
-    }
-}
-BENCHMARK(BM_RawReadFloor)->Unit(benchmark::kMillisecond);
-
-void BM_RawWriteFloor(benchmark::State& state)
-{
-    QFile in(bigFile());
+    QFile in(planFile(int(state.range(0))));
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
     const QString out = dir().filePath("ROH.DRU");
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteFileWhole(out, bytes, nullptr));
+        state.SetIterationTime(seconds([&] { benchmark::DoNotOptimize(WriteFileWhole(out, bytes, nullptr)); }));
+    state.counters["controls"] = controlsOf(state);
 }
-BENCHMARK(BM_RawWriteFloor)->Unit(benchmark::kMillisecond);
+
+// Paste of the block onto a schematic of the given size, and its floor:
+// opening the block's elements as a file of their own.
+constexpr int kPasted = kBlock;
+
+void BM_Paste(benchmark::State& state)
+{
+    for (auto _ : state) {
+        load(int(state.range(0)));
+        markSome(kPasted);
+        form().CopyMarked();
+        double paint = 0;
+        state.SetIterationTime(seconds([&] {
+            form().PasteClipboard();
+            paint = seconds(settle);
+        }));
+        state.counters["paint_ms"] = paint * 1000;
+    }
+    state.counters["controls"] = controlsOf(state);
+}
+
+void BM_PasteFloor(benchmark::State& state)
+{
+    const QString path = planFile(kPasted);
+    for (auto _ : state) {
+        form().DeleteAll();
+        settle();
+        state.SetIterationTime(seconds([&] {
+            form().OpenPlan(path);
+            settle();
+        }));
+    }
+}
+
+void BM_New(benchmark::State& state)
+{
+    for (auto _ : state) {
+        load(int(state.range(0)));
+        state.SetIterationTime(seconds([&] {
+            form().SB_NeuClick();
+            settle();
+        }));
+    }
+    state.counters["controls"] = controlsOf(state);
+}
+
+void BM_Delete(benchmark::State& state)
+{
+    for (auto _ : state) {
+        load(int(state.range(0)));
+        for (TElement* e : form().PlanElements())
+            e->SetMarked(true);
+        state.SetIterationTime(seconds([&] {
+            form().SB_DelClick();
+            settle();
+        }));
+    }
+    state.counters["controls"] = controlsOf(state);
+}
+
+// The marked block pressed, dragged by 40 pixels and dropped.
+void BM_Move(benchmark::State& state)
+{
+    load(int(state.range(0)));
+    for (auto _ : state) {
+        markSome(kPasted);
+        state.SetIterationTime(seconds([&] {
+            SendMessage(&form(), UM_CALCSELRECT);
+            SendMessage(&form(), UM_MOVEOBJECTS, 0, PackDragOffset(40, 40));
+            settle();
+            SendMessage(&form(), UM_DROPOBJECTS);
+            settle();
+        }));
+    }
+    state.counters["controls"] = controlsOf(state);
+}
+
+// A library part dragged over a full schematic and dropped on it.
+void BM_LibraryDrop(benchmark::State& state)
+{
+    load(int(state.range(0)));
+    TForm1& f = form();
+    TBauteil* lib = f.NewLibraryPart();
+    TBitmap symbol(24, 40, true);
+    lib->Symbol = lib->MakeSymbolHandle(symbol);
+    lib->SetBounds(0, 0, 24, 40);
+    lib->DesignatorLabel->SetText("R#");
+    lib->ValueLabel->SetText("10k");
+    for (auto _ : state) {
+        state.SetIterationTime(seconds([&] {
+            bool accept = false;
+            f.DrumoPaintBoxDragOver(f.DrumoPaintBox, lib, 300, 300, accept);
+            settle();
+            f.DrumoPaintBoxDragDrop(f.DrumoPaintBox, lib, 300, 300);
+            TMessage m;
+            f.UMEndLibDrag(m);
+            settle();
+        }));
+    }
+    delete lib;
+    state.counters["controls"] = controlsOf(state);
+}
+
+// The count limits: open and first screen, then a scroll to the middle.
+void BM_ScrollAtTheLimits(benchmark::State& state)
+{
+    load(0);
+    for (auto _ : state) {
+        state.SetIterationTime(seconds([&] {
+            form().DrumoBox->HorzScrollBar().SetPosition(3000);
+            form().DrumoBox->VertScrollBar().SetPosition(3000);
+            settle();
+        }));
+        form().DrumoBox->HorzScrollBar().SetPosition(0);
+        form().DrumoBox->VertScrollBar().SetPosition(0);
+        settle();
+    }
+    state.counters["controls"] = countsFor(0).controls();
+    state.counters["rss_MiB"] = residentMiB();
+}
+
+void series(benchmark::internal::Benchmark* b)
+{
+    b->Arg(3000)->Arg(12000)->Arg(48000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK(BM_OpenFloor)->Apply(series);
+BENCHMARK(BM_Open)->Apply(series);
+BENCHMARK(BM_Open)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollAtTheLimits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveFloor)->Apply(series);
+BENCHMARK(BM_Save)->Apply(series);
+BENCHMARK(BM_PasteFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Paste)->Apply(series);
+BENCHMARK(BM_New)->Apply(series);
+BENCHMARK(BM_Delete)->Apply(series);
+BENCHMARK(BM_Move)->Apply(series);
+BENCHMARK(BM_LibraryDrop)->Apply(series);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Settings and library of a throwaway folder, never the user's.
     const QByteArray scratch = QDir::tempPath().toLocal8Bit() + "/drumo-bench";
     QDir().mkpath(QString::fromLocal8Bit(scratch));

@@ -25,6 +25,7 @@ class QTimer;
 class FigureLayer;
 class TBitmap;
 struct TFont;
+struct TDesignator;
 class TElement;
 class THeader;
 class TIniFile;
@@ -223,6 +224,8 @@ public:
     void SB_AutoNumClick();
     // The template's next designator among the schematic's parts.
     QString NextDesignator(const QString& Template);
+    // The designators of the schematic's parts, in list order.
+    QList<TDesignator> PlanDesignators() const;
     // The marked elements form a new group under the lowest free number.
     void GroupMarked();
     // The marked elements leave their groups and are unmarked.

@@ -2,6 +2,7 @@
 #include <QMenu>
 
 #include "editor/Drumo.h"
+#include "editor/Numbering.h"
 #include "elements/Bauteil.h"
 #include "elements/Line.h"
 #include "elements/Punkt.h"
@@ -141,19 +142,22 @@ bool TForm1::IsSinglePartMarked() const
 void TForm1::PasteClipboard()
 {
     Busy busy(this, QStringLiteral("Füge Objekte aus der Zwischenablage ein..."));
+    // Each pasted part is numbered with the ones pasted before it counted.
+    TDesignatorCounter numbers(PlanDesignators());
     for (int i = 0; i < ClipBauteilList.Count(); ++i) {
         TBauteil* clip = ClipBauteilList.Items(i);
         clip->MoveTo(QPoint(clip->Left() + 11, clip->Top() + 11));
         TBauteil* b = CloneBauteil(clip);
         if (b->DesignatorLabel->IsAutoNumbered()) {
             try {
-                b->DesignatorLabel->SetShownText(NextDesignator(b->DesignatorLabel->Text));
+                b->DesignatorLabel->SetShownText(numbers.Next(b->DesignatorLabel->Text));
             } catch (...) {
                 // A part that cannot be numbered stays off the surface;
                 // its labels go with it.
                 FreeControl(b);
                 throw;
             }
+            numbers.Add({b->DesignatorLabel->Text, b->DesignatorLabel->ShownText});
         }
         showWithLabels(b);
         b->IsLibraryItem = false;

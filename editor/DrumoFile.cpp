@@ -231,6 +231,8 @@ bool TForm1::LoadPlan(const QString& FileName)
     }
     DeleteAll();
     SetScreenCursor(crHourGlass);
+    // Making the elements is the long step: the status line says so.
+    ShowStatus("Lade Datei: " + lowerAscii(FileName) + "...");
     if (read.IsV2())
         BuildFromPlan(std::get<PlanV2>(read.Plan));
     else

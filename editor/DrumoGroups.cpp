@@ -25,24 +25,23 @@ QList<TElement*> groupOrder(const TForm1& f)
     return all;
 }
 
-QList<TDesignator> designatorsOf(const TBList& parts)
+} // namespace
+
+QList<TDesignator> TForm1::PlanDesignators() const
 {
     QList<TDesignator> list;
-    for (int i = 0; i < parts.Count(); ++i) {
-        const TBauteil* b = parts.Items(i);
+    list.reserve(BauteilList.Count());
+    for (const TBauteil* b : BauteilList)
         if (b && b->DesignatorLabel)
             list << TDesignator{b->DesignatorLabel->Text, b->DesignatorLabel->ShownText};
         else
             list << TDesignator{};
-    }
     return list;
 }
 
-} // namespace
-
 QString TForm1::NextDesignator(const QString& Template)
 {
-    return NextDesignatorOf(Template, designatorsOf(BauteilList));
+    return NextDesignatorOf(Template, PlanDesignators());
 }
 
 void TForm1::SB_AutoNumClick()
@@ -50,7 +49,7 @@ void TForm1::SB_AutoNumClick()
     if (MessageBox(this, "Sollen alle Bauteile neu durchnummeriert werden?", "Bauteile neu nummerieren",
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const QList<QString> shown = RenumberedShownTexts(designatorsOf(BauteilList));
+    const QList<QString> shown = RenumberedShownTexts(PlanDesignators());
     for (int i = 0; i < BauteilList.Count(); ++i) {
         TBauteil* b = BauteilList.Items(i);
         if (b && b->DesignatorLabel && b->DesignatorLabel->IsAutoNumbered())

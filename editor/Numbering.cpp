@@ -5,7 +5,7 @@
 #include "elements/Bauteil.h"
 #include "elements/Text.h"
 
-QString NextDesignatorOf(const QString& Template, const QList<TDesignator>& Designators)
+static int highestOf(const QString& Template, const QList<TDesignator>& Designators)
 {
     int Highest = 0;
     for (const TDesignator& d : Designators) {
@@ -15,7 +15,37 @@ QString NextDesignatorOf(const QString& Template, const QList<TDesignator>& Desi
         if (N > Highest)
             Highest = N;
     }
-    return Template.left(Template.size() - 1) + QString::number(Highest + 1);
+    return Highest;
+}
+
+static QString designatorWith(const QString& Template, int Number)
+{
+    return Template.left(Template.size() - 1) + QString::number(Number);
+}
+
+QString NextDesignatorOf(const QString& Template, const QList<TDesignator>& Designators)
+{
+    return designatorWith(Template, highestOf(Template, Designators) + 1);
+}
+
+QString TDesignatorCounter::Next(const QString& Template)
+{
+    auto it = m_highest.find(Template);
+    if (it == m_highest.end())
+        it = m_highest.insert(Template, highestOf(Template, m_list));
+    return designatorWith(Template, *it + 1);
+}
+
+void TDesignatorCounter::Add(const TDesignator& D)
+{
+    auto it = m_highest.find(D.Text);
+    if (it == m_highest.end()) {
+        m_list << D;
+        return;
+    }
+    const int N = PartNumberOf(D.Text, D.ShownText);
+    if (N > *it)
+        *it = N;
 }
 
 QList<QString> RenumberedShownTexts(QList<TDesignator> Designators)
@@ -25,10 +55,13 @@ QList<QString> RenumberedShownTexts(QList<TDesignator> Designators)
     for (TDesignator& d : Designators)
         if (numbered(d))
             d.ShownText.clear();
+    TDesignatorCounter counter(Designators);
     for (TDesignator& d : Designators)
-        if (numbered(d))
+        if (numbered(d)) {
             // As the label keeps it, cut to its length.
-            d.ShownText = NextDesignatorOf(d.Text, Designators).left(TText::MaxLength);
+            d.ShownText = counter.Next(d.Text).left(TText::MaxLength);
+            counter.Add(d);
+        }
     QList<QString> shown;
     shown.reserve(Designators.size());
     for (const TDesignator& d : Designators)

@@ -65,30 +65,31 @@ public:
     // Drops the null entries.
     void Pack() { std::erase(m_items, nullptr); }
 
+    // In list order, first to last; each entry is gone before its element
+    // is freed. One pass, however long the list.
     void FreeAll()
     {
-        while (!m_items.empty()) {
-            T* e = m_items.front();
-            m_items.erase(m_items.begin());
+        for (T*& slot : m_items) {
+            T* e = slot;
+            slot = nullptr;
             FreeControl(e);
         }
-        Pack();
+        m_items.clear();
     }
 
-    // The index stays put after a removal, so marked neighbours go too.
+    // Every marked element, neighbours too; the others keep their order.
     void FreeMarked()
     {
-        size_t i = 0;
-        while (i < m_items.size()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < m_items.size(); ++i) {
             T* e = m_items[i];
-            if (e && e->GetMarked()) {
-                m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+            m_items[i] = nullptr;
+            if (e && e->GetMarked())
                 FreeControl(e);
-            } else {
-                ++i;
-            }
+            else if (e)
+                m_items[kept++] = e;
         }
-        Pack();
+        m_items.resize(kept);
     }
 
     auto begin() const { return m_items.begin(); }

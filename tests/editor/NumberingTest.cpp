@@ -34,6 +34,28 @@ TEST(Numbering, AShownTextThatIsNoNumberStopsTheNumbering)
     EXPECT_EQ(NextDesignatorOf("C#", {{"R#", "Rx"}}), "C1");
 }
 
+TEST(Numbering, ACounterNumbersARowOfNewPartsAsRepeatedLookupsWould)
+{
+    const QList<TDesignator> plan = {{"R#", "R4"}, {"C#", "C1"}, {"R#", "R9"}, {"L1", "L1"}};
+    TDesignatorCounter counter(plan);
+    QList<TDesignator> grown = plan;
+    // New parts of several templates, one whose number is cut by the label's length.
+    const QString longTemplate = QString(29, 'A') + "#";
+    for (const QString& t : {QString("R#"), QString("C#"), QString("R#"), QString("D#"), longTemplate,
+                             longTemplate, QString("D#")}) {
+        const QString expected = NextDesignatorOf(t, grown).left(30);
+        const QString got = counter.Next(t).left(30);
+        EXPECT_EQ(got, expected) << t.toStdString();
+        counter.Add({t, got});
+        grown << TDesignator{t, got};
+    }
+    // A bad number stops it for its template each time it is asked, as the lookup does.
+    TDesignatorCounter bad(QList<TDesignator>{{"R#", "Rx"}});
+    EXPECT_THROW(bad.Next("R#"), EConvertError);
+    EXPECT_THROW(bad.Next("R#"), EConvertError);
+    EXPECT_EQ(bad.Next("C#"), "C1");
+}
+
 TEST(Numbering, RenumberingCountsFromOneInListOrderPerTemplate)
 {
     const QList<TDesignator> parts = {{"R#", "R5"}, {"R#", "R1"}, {"r#", "r4"}, {"R#", "R5"},
