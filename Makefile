@@ -30,9 +30,7 @@ fuzz: deps
 	bash scripts/fuzz.sh
 
 bench: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDRUMO_BENCH=ON -DDRUMO_TESTS=OFF >/dev/null
-	cmake --build build/bench -j$(JOBS)
-	@for b in build/bench/bench_*; do QT_QPA_PLATFORM=offscreen $$b; done
+	bash scripts/bench.sh
 
 clean:
 	rm -rf build
