@@ -686,8 +686,12 @@ void TForm1::SensitiveMausClick()
 {
     SensitiveMaus->setChecked(!SensitiveMaus->isChecked());
     const bool on = SensitiveMaus->isChecked();
-    for (TElement* e : PlanElements())
+    for (TElement* e : PlanElements()) {
+        // Switched off, nothing may stay lit: the flag keeps its value then.
+        if (!on)
+            e->SetHighlighted(false);
         e->HoverEnabled = on;
+    }
 }
 
 void TForm1::Statuszeile1Click()

@@ -243,7 +243,8 @@ TEST_F(MainWindow, LongHintsReachTheStatusLine)
     TForm1 f;
     f.resize(800, 600);
     f.show();
-    QTest::mouseMove(f.SB_Save, QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    mouse::move(f.SB_Save, QPoint(5, 5));
     EXPECT_EQ(f.Statusline->text(), "Speichert den aktuellen Schaltplan");
     // Over the surface the form's hint holds the part counts.
     mouse::move(f.DrumoPaintBox, QPoint(50, 50));

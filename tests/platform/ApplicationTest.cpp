@@ -57,6 +57,8 @@ TEST(Hints, LongPartOfTheNearestControlGoesToTheApplication)
     without->SetParent(&form);
     without->SetBounds(100, 0, 50, 50);
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    SetApplicationHint(QString());
     int calls = 0;
     SetOnHint([&] { ++calls; });
     mouse::move(withHint, QPoint(5, 5));

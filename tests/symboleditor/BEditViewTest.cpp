@@ -168,13 +168,13 @@ TEST_F(BEditTest, ZoomOneShowsOnlyTheBitmapWithoutGridAndIgnoresPressesBeyondIt)
     EXPECT_EQ(blackCount(), 0);
 }
 
-TEST_F(BEditTest, StatusLineShowsTheBitmapPointAndLongHintsWhileOpen)
+// The long hints reach the panel through the main window (tested with it);
+// here the point, and the panel is no longer asked once the editor is gone.
+TEST_F(BEditTest, StatusLineShowsTheBitmapPointWhileOpen)
 {
     moveAt(at(130, 130), {});
     EXPECT_EQ(ed->Panel1->text(), "X=130\tY=130");
-    ASSERT_TRUE(BEditStatusHook);
-    BEditStatusHook("Zoom größer");
-    EXPECT_EQ(ed->Panel1->text(), "Zoom größer");
+    EXPECT_TRUE(BEditStatusHook);
     ed.reset();
     EXPECT_FALSE(BEditStatusHook);
 }
