@@ -106,7 +106,8 @@ protected:
         form.reset(CreateForms({}));
         form->resize(900, 700);
         form->show();
-        QApplication::processEvents();
+        // A repaint shows only on a window the window system has exposed.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     QImage surface(const QRect& r)
     {
