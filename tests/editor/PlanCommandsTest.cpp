@@ -10,6 +10,7 @@
 #include "elements/Punkt.h"
 #include "elements/Text.h"
 #include "platform/Bitmap.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "support/TestEnv.h"
 #include "tests/editor/PlanFixtures.h"
@@ -129,6 +130,27 @@ TEST_F(PlanCommands, SaveAndOpenKeepOrderGroupsStylesAndFonts)
     }
     EXPECT_EQ(p.Lines, expected.Lines);
     EXPECT_EQ(p.Punkte.size(), expected.Punkte.size());
+}
+
+TEST_F(PlanCommands, TheStatusLineNamesTheFileWhileItsElementsAreMade)
+{
+    addFreeText("alt");
+    const QString src = sampleFile("GROSS.DRU");
+    int before = ControlCount(form->ZeichenEbene);
+    QStringList whileMade;
+    SetOnControlsChanged(form->ZeichenEbene, [&] {
+        const int now = ControlCount(form->ZeichenEbene);
+        if (now > before)
+            whileMade << form->Statusline->text();
+        before = now;
+    });
+    boxAnswers << IDNO; // the old text is not kept
+    ASSERT_TRUE(form->OpenPlan(src));
+    SetOnControlsChanged(form->ZeichenEbene, nullptr);
+    ASSERT_FALSE(whileMade.isEmpty());
+    whileMade.removeDuplicates();
+    EXPECT_EQ(whileMade, QStringList{"Lade Datei: " + src.toLower() + "..."});
+    EXPECT_EQ(form->Statusline->text(), "Fertig.");
 }
 
 TEST_F(PlanCommands, DamagedFileIsRefusedAndNothingChanges)
