@@ -399,10 +399,14 @@ bool TControlHost::mouse(QMouseEvent* e)
         // A release taken by a modal loop never arrives: no button, no capture.
         if (e->buttons() == Qt::NoButton) {
             m_capture = nullptr;
+            m_captured = false;
             m_widgetCapture = false;
         }
         if (!m_capture)
             pointerAt(p);
+        // The rest of a press whose control went is nobody's.
+        if (m_captured && !m_capture)
+            return true;
         TPaintBox* t = m_capture ? m_capture.data() : (m_widgetCapture ? nullptr : m_under.data());
         if (!t)
             return false;
@@ -413,19 +417,24 @@ bool TControlHost::mouse(QMouseEvent* e)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        if (m_captured && !m_capture)
+            return true;
         TPaintBox* t = m_capture ? m_capture.data() : (m_widgetCapture ? nullptr : ControlAt(p, false));
         if (!t) {
             m_widgetCapture = true;
             return false;
         }
         m_capture = t;
+        m_captured = true;
         deliverPress(t, e);
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        TPaintBox* t = m_capture ? m_capture.data() : (m_widgetCapture ? nullptr : ControlAt(p, false));
+        const bool orphan = m_captured && !m_capture;
+        TPaintBox* t = m_capture ? m_capture.data() : (m_widgetCapture || orphan ? nullptr : ControlAt(p, false));
         if (e->buttons() == Qt::NoButton) {
             m_capture = nullptr;
+            m_captured = false;
             m_widgetCapture = false;
         }
         if (t)
@@ -434,7 +443,7 @@ bool TControlHost::mouse(QMouseEvent* e)
             pointerAt(p);
             applyCursor();
         }
-        return t != nullptr;
+        return t != nullptr || orphan;
     }
     default:
         return false;
@@ -516,6 +525,7 @@ void TControlHost::DeliverRelease(Qt::MouseButton b, Qt::KeyboardModifiers mods,
     const Qt::MouseButtons held = QGuiApplication::mouseButtons() & ~b;
     if (held == Qt::NoButton) {
         m_capture = nullptr;
+        m_captured = false;
         m_widgetCapture = false;
     }
     if (t)

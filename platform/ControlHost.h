@@ -85,6 +85,9 @@ private:
     mutable uint32_t m_stamp = 0;
 
     QPointer<TPaintBox> m_capture;
+    // Set from a press on a control to the last release, even when the
+    // control goes in between.
+    bool m_captured = false;
     bool m_widgetCapture = false;
     QPointer<TPaintBox> m_under;
     bool m_cursorSet = false;
