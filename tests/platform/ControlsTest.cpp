@@ -269,14 +269,16 @@ TEST(ControlGrid, FindsTheTopmostControlAsAWalkOverAllWould)
             return QRect(rng.bounded(-200, 6000), rng.bounded(-200, 6000), 0, rng.bounded(1, 20)); // no pixels
         return QRect(rng.bounded(-200, 6000), rng.bounded(-200, 6000), rng.bounded(1, 300), rng.bounded(1, 300));
     };
-    for (int i = 0; i < 400; ++i) {
+    auto addOne = [&] {
         auto* c = new TPaintBox(&w);
         c->SetParent(&w);
         const QRect r = randomRect();
         c->SetBounds(r.x(), r.y(), r.width(), r.height());
         all.push_back(c);
         order[c] = next++;
-    }
+    };
+    for (int i = 0; i < 400; ++i)
+        addOne();
     auto brute = [&](QPoint p, bool allowDisabled) {
         TPaintBox* best = nullptr;
         for (TPaintBox* c : all)
@@ -320,12 +322,7 @@ TEST(ControlGrid, FindsTheTopmostControlAsAWalkOverAllWould)
             order.erase(all[i]);
             delete all[i];
             all.erase(all.begin() + i);
-            auto* c = new TPaintBox(&w);
-            c->SetParent(&w);
-            const QRect r = randomRect();
-            c->SetBounds(r.x(), r.y(), r.width(), r.height());
-            all.push_back(c);
-            order[c] = next++;
+            addOne();
         }
         for (int k = 0; k < 300; ++k) {
             const QPoint p(rng.bounded(-300, 6300), rng.bounded(-300, 6300));
