@@ -155,6 +155,19 @@ public:
     int PlanElementCount() const;
     // Every element of the four plan lists, parts first.
     QList<TElement*> PlanElements() const;
+    // The same walk without a copy, for what runs on every move or press;
+    // f must leave the lists as they are.
+    template <typename F> void ForEachPlanElement(F f) const
+    {
+        for (auto* e : BauteilList)
+            f(e);
+        for (auto* e : TextList)
+            f(e);
+        for (auto* e : LineList)
+            f(e);
+        for (auto* e : PunktList)
+            f(e);
+    }
 
     // --- schematic file ----------------------------------------------------
     void SB_NeuClick();

@@ -33,8 +33,7 @@ QRect asExtents(const TRect& r)
 
 void TForm1::UMDeselectAll(TMessage&)
 {
-    for (TElement* e : PlanElements())
-        e->SetMarked(false);
+    ForEachPlanElement([](TElement* e) { e->SetMarked(false); });
 }
 
 void TForm1::UMCalcSelRect(TMessage&)

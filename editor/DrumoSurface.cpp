@@ -229,15 +229,15 @@ void TForm1::Timer1Timer()
 
 void TForm1::EnableAllObjects(bool Value)
 {
-    for (TElement* e : PlanElements())
-        e->SetEnabled(Value);
+    ForEachPlanElement([Value](TElement* e) { e->SetEnabled(Value); });
 }
 
 void TForm1::UMClearHover(TMessage&)
 {
-    for (TElement* e : PlanElements())
+    ForEachPlanElement([](TElement* e) {
         if (e->GetHighlighted())
             e->SetHighlighted(false);
+    });
 }
 
 TText* TForm1::NewText(const QString& S, const TFont* Font, int X, int Y)

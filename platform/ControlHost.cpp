@@ -26,7 +26,12 @@ constexpr int kMaxCells = 256;
 // controls does not build a region of thousands of rectangles.
 constexpr int kSeparateInvalidations = 16;
 
-const char* const kHostProperty = "drumoControlHost";
+// The host of each widget that has one; looked up on every hit test.
+std::unordered_map<const QWidget*, TControlHost*>& hosts()
+{
+    static std::unordered_map<const QWidget*, TControlHost*> map;
+    return map;
+}
 
 int cellOf(int v)
 {
@@ -73,7 +78,7 @@ private:
 
 TControlHost::TControlHost(QWidget* w) : QObject(w), m_widget(w)
 {
-    w->setProperty(kHostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    hosts()[w] = this;
     // Controls follow the pointer without a button held (hover, hints).
     w->setMouseTracking(true);
     w->installEventFilter(this);
@@ -85,13 +90,13 @@ TControlHost::~TControlHost()
     m_dying = true;
     while (!m_controls.empty())
         delete m_controls.back();
+    hosts().erase(m_widget);
 }
 
 TControlHost* TControlHost::Of(const QWidget* w)
 {
-    if (!w)
-        return nullptr;
-    return static_cast<TControlHost*>(w->property(kHostProperty).value<QObject*>());
+    auto it = hosts().find(w);
+    return it == hosts().end() ? nullptr : it->second;
 }
 
 TControlHost* TControlHost::Ensure(QWidget* w)
