@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -36,6 +40,18 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
+}
+
+// Every file and folder below dir, hidden ones too, with the files' bytes.
+inline QMap<QString, QByteArray> snapshot(const QString& dir)
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        all.insert(QDir(dir).relativeFilePath(path), QFileInfo(path).isDir() ? QByteArray("<dir>") : readFile(path));
+    }
+    return all;
 }
 
 // Lines ended by CR LF, in the files' code page.
@@ -104,6 +120,12 @@ protected:
         form->resize(800, 600);
         form->show();
         QApplication::processEvents();
+    }
+
+    void choose(int g)
+    {
+        form->GruppenBox->setCurrentIndex(g);
+        form->GruppenBoxChange();
     }
 
     QString groupDir(int g) const { return dir + QString("LIB_%1").arg(g + 1); }
