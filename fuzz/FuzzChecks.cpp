@@ -94,9 +94,16 @@ bool CheckIni(QByteArrayView bytes)
         for (const QString& k : text.Keys(s))
             keys << Key{s, k, text.ReadString(s, k, QStringLiteral("\x01"))};
     // A value made of the input, as a user's file name might be.
-    QString value = QString::fromUtf8(bytes.first(std::min<qsizetype>(bytes.size(), 600))).remove('\r').remove('\n').left(255).trimmed();
+    QString value = QString::fromUtf8(bytes.first(std::min<qsizetype>(bytes.size(), 600))).remove('\r').remove('\n');
+    value = value.left(value.size() > 255 && value[254].isHighSurrogate() ? 254 : 255).trimmed();
     if (value.startsWith('"') && value.endsWith('"'))
         value.clear();
+    // Half a surrogate pair is no character a name can hold.
+    for (qsizetype i = 0; i < value.size(); ++i)
+        if (value[i].isSurrogate() && !(value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()))
+            value[i] = QChar(0xFFFD);
+        else if (value[i].isHighSurrogate())
+            ++i;
     const QString section = QStringLiteral("Fuzz"), ident = QStringLiteral("Wert");
     text.WriteString(section, ident, value);
     if (text.ReadString(section, ident, QStringLiteral("\x01")) != value)

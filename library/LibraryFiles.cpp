@@ -269,15 +269,18 @@ void TLibChange::MakeDir(const QString& Dir)
     m_steps.push_back({Step::MadeDir, Dir, {}});
 }
 
+void TLibChange::move(const QString& From, const QString& To, bool Aside, bool Keep)
+{
+    QString error;
+    if (!::RenameFile(From, To, &error))
+        failed(error);
+    m_steps.push_back({Aside ? Step::MovedAside : Step::Renamed, To, From, Keep});
+}
+
 void TLibChange::Write(const QString& File, const QByteArray& Bytes)
 {
-    if (FileExists(File)) {
-        const QString aside = asideName(File);
-        QString error;
-        if (!::RenameFile(File, aside, &error))
-            failed(error);
-        m_steps.push_back({Step::MovedAside, aside, File});
-    }
+    if (FileExists(File))
+        move(File, asideName(File), true);
     QString error;
     if (!WriteFileWhole(File, Bytes, &error))
         failed(error);
@@ -286,34 +289,20 @@ void TLibChange::Write(const QString& File, const QByteArray& Bytes)
 
 void TLibChange::Remove(const QString& File)
 {
-    if (!FileExists(File))
-        return;
-    const QString aside = asideName(File);
-    QString error;
-    if (!::RenameFile(File, aside, &error))
-        failed(error);
-    m_steps.push_back({Step::MovedAside, aside, File});
+    if (FileExists(File))
+        move(File, asideName(File), true);
 }
 
 void TLibChange::Rename(const QString& From, const QString& To)
 {
-    if (!QFileInfo::exists(From))
-        return;
-    QString error;
-    if (!::RenameFile(From, To, &error))
-        failed(error);
-    m_steps.push_back({Step::Renamed, To, From});
+    if (QFileInfo::exists(From))
+        move(From, To, false);
 }
 
 void TLibChange::RemoveTree(const QString& Dir)
 {
-    if (!DirExists(Dir))
-        return;
-    const QString aside = asideName(Dir);
-    QString error;
-    if (!::RenameFile(Dir, aside, &error))
-        failed(error);
-    m_steps.push_back({Step::MovedAside, aside, Dir});
+    if (DirExists(Dir))
+        move(Dir, asideName(Dir), true);
 }
 
 void TLibChange::SetAside(const QString& File)
@@ -321,10 +310,9 @@ void TLibChange::SetAside(const QString& File)
     if (!FileExists(File))
         return;
     const QString aside = freeAsideName(File);
-    QString error;
-    if (aside.isEmpty() || !::RenameFile(File, aside, &error))
-        failed(error.isEmpty() ? QStringLiteral("Für die Datei %1 ist kein freier Name zu finden.").arg(File) : error);
-    m_steps.push_back({Step::MovedAside, aside, File, true});
+    if (aside.isEmpty())
+        failed(QStringLiteral("Für die Datei %1 ist kein freier Name zu finden.").arg(File));
+    move(File, aside, true, true);
 }
 
 void TLibChange::Commit()

@@ -112,6 +112,8 @@ private:
         bool keep = false; // MovedAside that Commit leaves
     };
     [[noreturn]] void failed(const QString& Error);
+    // One rename as a step: of a file or folder moved aside, or renamed.
+    void move(const QString& From, const QString& To, bool Aside, bool Keep = false);
     QString asideName(const QString& Path) const;
     void rollBack();
 

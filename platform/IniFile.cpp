@@ -35,6 +35,14 @@ static QString trimBlanks(const QString& s)
     return s.mid(a, b - a);
 }
 
+// At most n characters, never half of a surrogate pair.
+static QString leftWhole(const QString& s, qsizetype n)
+{
+    if (s.size() > n && n > 0 && s[n - 1].isHighSurrogate())
+        --n;
+    return s.left(n);
+}
+
 static bool fitsWin1252(const QString& s)
 {
     return FromWin1252(ToWin1252(s)) == s;
@@ -119,7 +127,7 @@ QString TIniText::ReadString(const QString& section, const QString& ident, const
     const QString& l = m_lines[k];
     const QString raw = trimBlanks(l.mid(l.indexOf('=') + 1));
     if (raw.startsWith(kUtf8Mark))
-        return QString::fromUtf8(ToWin1252(raw.mid(kUtf8Mark.size()))).left(kMaxValue);
+        return leftWhole(QString::fromUtf8(ToWin1252(raw.mid(kUtf8Mark.size()))), kMaxValue);
     QString v = raw.trimmed();
     if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
         v = v.mid(1, v.size() - 2);

@@ -43,6 +43,14 @@ protected:
     {
         SetFileFaultHook([file, error](const FileStep& s) { return s.op == FileStep::Write && s.path == file ? error : 0; });
     }
+    // The group-name dialog is confirmed with this name.
+    void nameDialogGives(const QString& name)
+    {
+        onForm = [name](const ModalRequest&) {
+            NeueGruppeDlg->GruppenName->setText(name);
+            return ModalAnswer{mrOk, {}};
+        };
+    }
     void restart()
     {
         FreeForms(form.release());
@@ -128,18 +136,12 @@ TEST_F(Disk, WhenTheIndexCannotBeWrittenEveryCommandUndoesItsSteps)
          }},
         {"new group",
          [this] {
-             onForm = [](const ModalRequest&) {
-                 NeueGruppeDlg->GruppenName->setText("Neu");
-                 return ModalAnswer{mrOk, {}};
-             };
+             nameDialogGives("Neu");
              form->NeueGruppeClick();
          }},
         {"rename group",
          [this] {
-             onForm = [](const ModalRequest&) {
-                 NeueGruppeDlg->GruppenName->setText("Anders");
-                 return ModalAnswer{mrOk, {}};
-             };
+             nameDialogGives("Anders");
              form->RenGruppeClick();
          }},
         {"delete group",
@@ -189,10 +191,7 @@ TEST_F(Disk, AMissingIndexBesideGroupFoldersIsToldAndTheirFilesAreKept)
     EXPECT_TRUE(boxes()[0].text.contains("LIB.DAT")) << boxes()[0].text.toStdString();
     EXPECT_TRUE(boxes()[0].text.contains("LIB_1")) << boxes()[0].text.toStdString();
     // The next new group does not take over LIB_1 without a word.
-    onForm = [](const ModalRequest&) {
-        NeueGruppeDlg->GruppenName->setText("Neu");
-        return ModalAnswer{mrOk, {}};
-    };
+    nameDialogGives("Neu");
     answers = {IDNO};
     form->NeueGruppeClick();
     EXPECT_EQ(boxes().size(), 2);
