@@ -116,14 +116,15 @@ TEST_F(Settings, RecentFilesKeepNamesWindows1252CannotHold)
     EXPECT_EQ(form->HistoryFiles[2], german);
 }
 
-// A save onto a full disk says so and leaves the old file as it was.
+// A save past a file-size limit or onto a full disk says that the disk is
+// full and leaves the old file as it was.
 TEST_F(Settings, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile)
 {
     const QString plan = testenv::freshDir("plans") + "/plan.DRU";
     ASSERT_TRUE(WriteFileWhole(plan, "alt"));
     start();
     fileAnswer = plan;
-    SetFileFaultHook([plan](const FileStep& s) { return s.op == FileStep::Write && s.path == plan ? ENOSPC : 0; });
+    SetFileFaultHook([plan](const FileStep& s) { return s.op == FileStep::Write && s.path == plan ? EFBIG : 0; });
     EXPECT_FALSE(form->SavePlan(plan));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains("nicht genug Platz")) << boxes[0].text.toStdString();

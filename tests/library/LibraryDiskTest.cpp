@@ -276,20 +276,25 @@ TEST_F(Disk, ADoubleClickEditThatResizesASymbolLaysTheGroupOut)
     writeGroup(0, {12, 16, 20});
     start();
     TBauteil* P = part(0, 0);
-    onForm = [](const ModalRequest& r) {
+    onForm = [P](const ModalRequest& r) {
         if (r.dialog == BauteilDlg)
             return ModalAnswer{mrEditor, {}};
-        // The user draws a wide bar in the symbol editor.
+        // The user draws a wide bar where the symbol stood in the editor.
         TBitmap& b = *BEdit->Bitmap;
         b = TBitmap(b.Width(), b.Height(), true);
-        for (int y = 100; y < 108; ++y)
-            for (int x = 100; x < 160; ++x)
+        const int x0 = P->EditorOrigin.X - 4, y0 = P->EditorOrigin.Y - 4;
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 60; ++x)
                 b.SetPixel(x, y, clBlack);
         return ModalAnswer{mrOk, {}};
     };
+    const int left = P->Left();
+    // The window's own layout is done before the edit.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     mouse::doubleClick(P, {2, 2});
-    QApplication::processEvents();
     ASSERT_EQ(P->Width(), 60);
+    EXPECT_EQ(P->Left(), left);
     auto place = [this](int k) { return QRect(part(0, k)->Left(), part(0, k)->Top(), part(0, k)->Width(), part(0, k)->Height()); };
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b)
