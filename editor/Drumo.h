@@ -285,8 +285,8 @@ public:
     // LIB.DAT as one step of a change.
     void WriteLibIndex(TLibChange& Change, const QList<LibIndexEntry>& Entries) const;
     // The checks every library command makes before its first change: the
-    // index may be written, the program directory takes files and, with
-    // GroupFiles, so does the shown group's directory (made when missing).
+    // program directory takes files and, with GroupFiles, so does the shown
+    // group's directory (made when missing).
     void PrepareLibChange(TLibChange& Change, bool GroupFiles) const;
     // Writes a new part's files under the number it gets when appended to
     // the shown group; raises on failure. Appends nothing.

@@ -206,7 +206,6 @@ void TForm1::SaveLibIndex()
 
 void TForm1::PrepareLibChange(TLibChange& Change, bool GroupFiles) const
 {
-    CheckLibIndexIntact();
     Change.RequireWritable(ProgramDir.chopped(ProgramDir.endsWith('/') ? 1 : 0));
     if (!GroupFiles)
         return;
@@ -307,6 +306,7 @@ void TForm1::DeleteMarkedLibParts()
     // here every time).
     if (!group || MarkedLibPartCount() == 0)
         return;
+    CheckLibIndexIntact();
     const QString dir = LibGroupDir(ProgramDir, CurGroup);
     TLibChange change;
     PrepareLibChange(change, false);
