@@ -143,7 +143,7 @@ TEST(BmpFile, BadFilesAreRefusedWithAMessage)
 // fourth byte of a 32-bit pixel is no alpha.
 TEST(BmpFile, EveryDepthReadsAsTheSameSymbol)
 {
-    using testenv::BmpSpec;
+    using testenv::BmpForm;
     const int W = 13, H = 7;
     auto ink = [](int x, int y) { return (x * 3 + y) % 4 == 0 || y == 3; }; // true: black
     std::string expect;
@@ -152,42 +152,42 @@ TEST(BmpFile, EveryDepthReadsAsTheSameSymbol)
             expect += ink(x, y) ? '#' : '.';
         expect += '\n';
     }
-    auto spec = [&](int bpp, std::vector<uint32_t> palette, std::function<uint32_t(bool)> of) {
-        BmpSpec s;
+    auto form = [&](int bpp, std::vector<uint32_t> palette, std::function<uint32_t(bool)> of) {
+        BmpForm s;
         s.w = W, s.h = H, s.bpp = bpp, s.palette = std::move(palette);
         s.value = [of, ink](int x, int y) { return of(ink(x, y)); };
         return s;
     };
     const uint32_t white = 0xFFFFFF;
-    BmpSpec rle8 = spec(8, {white, 0x000080}, [](bool b) { return b ? 1u : 0u; });
+    BmpForm rle8 = form(8, {white, 0x000080}, [](bool b) { return b ? 1u : 0u; });
     rle8.rle8 = true;
-    BmpSpec rgb565 = spec(16, {}, [](bool b) { return b ? 0x8410u : 0xFFFFu; });
+    BmpForm rgb565 = form(16, {}, [](bool b) { return b ? 0x8410u : 0xFFFFu; });
     rgb565.masks = {0xF800, 0x07E0, 0x001F};
-    BmpSpec alpha = spec(32, {}, [](bool b) { return b ? 0xFF202020u : 0x00000000u; });
+    BmpForm alpha = form(32, {}, [](bool b) { return b ? 0xFF202020u : 0x00000000u; });
     alpha.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
     alpha.v5 = true;
-    BmpSpec alphaBehind = alpha;
+    BmpForm alphaBehind = alpha;
     alphaBehind.v5 = false;
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpForm form;
     };
     const Case cases[] = {
-        {"1 bit", spec(1, {white, 0}, [](bool b) { return b ? 1u : 0u; })},
-        {"4 bit", spec(4, {0xC0C0C0, white, 0}, [](bool b) { return b ? 0u : 1u; })},
-        {"8 bit", spec(8, {0x102030, white}, [](bool b) { return b ? 0u : 1u; })},
+        {"1 bit", form(1, {white, 0}, [](bool b) { return b ? 1u : 0u; })},
+        {"4 bit", form(4, {0xC0C0C0, white, 0}, [](bool b) { return b ? 0u : 1u; })},
+        {"8 bit", form(8, {0x102030, white}, [](bool b) { return b ? 0u : 1u; })},
         {"8 bit RLE", rle8},
-        {"16 bit 5-5-5", spec(16, {}, [](bool b) { return b ? 0x0421u : 0x7FFFu; })},
+        {"16 bit 5-5-5", form(16, {}, [](bool b) { return b ? 0x0421u : 0x7FFFu; })},
         {"16 bit 5-6-5", rgb565},
-        {"24 bit", spec(24, {}, [](bool b) { return b ? 0x808080u : 0xFFFFFFu; })},
-        {"32 bit without alpha", spec(32, {}, [](bool b) { return b ? 0x00000000u : 0x00FFFFFFu; })},
+        {"24 bit", form(24, {}, [](bool b) { return b ? 0x808080u : 0xFFFFFFu; })},
+        {"32 bit without alpha", form(32, {}, [](bool b) { return b ? 0x00000000u : 0x00FFFFFFu; })},
         {"32 bit with alpha", alpha},
         {"32 bit with alpha, masks behind the header", alphaBehind},
     };
     for (const Case& c : cases) {
         TBitmap b;
         QString error;
-        ASSERT_TRUE(DecodeBmp(testenv::makeBmp(c.spec), "x.bmp", b, &error)) << c.name << ": " << error.toStdString();
+        ASSERT_TRUE(DecodeBmp(testenv::makeBmp(c.form), "x.bmp", b, &error)) << c.name << ": " << error.toStdString();
         b.SetMonochrome(true);
         EXPECT_EQ(PixelText(b, 0, 0, W, H), expect) << c.name;
     }
@@ -197,7 +197,7 @@ TEST(BmpFile, RunLengthSkipsStayWhiteAndCutRunsAreRefused)
 {
     // 4 x 2, 8-bit runs: row 0 (the bottom) "1 skip 2 1", then the picture ends.
     auto file = [](const QByteArray& runs) {
-        testenv::BmpSpec s;
+        testenv::BmpForm s;
         s.w = 4, s.h = 2, s.bpp = 8, s.palette = {0xFFFFFF, 0};
         s.value = [](int, int) { return 0u; };
         s.rle8 = true;

@@ -61,7 +61,7 @@ QByteArray makeBmp(int w, int h, int bpp, bool topDown, const std::vector<uint32
 
 namespace testenv {
 
-QByteArray makeBmp(const BmpSpec& s)
+QByteArray makeBmp(const BmpForm& s)
 {
     QByteArray bits;
     const int rowBytes = (s.w * s.bpp + 31) / 32 * 4;
