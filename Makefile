@@ -15,8 +15,14 @@ build: deps
 	cmake -S . -B $(REL) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRUMO_TESTS=OFF >/dev/null
 	cmake --build $(REL) -j$(JOBS)
 
+# The program folder holds the user's library: a data folder of the user's
+# own, outside the build tree, seeded once with the starter library.
+PROGRAMDIR ?= $(or $(DRUMO_PROGRAMDIR),$(or $(XDG_DATA_HOME),$(HOME)/.local/share)/drumo30)
+
 run: build
-	$(REL)/DRUMO30 $(FILE)
+	@mkdir -p "$(PROGRAMDIR)"
+	@cmake -DSRC=resources/library -DDST="$(PROGRAMDIR)" -P scripts/install_library.cmake
+	DRUMO_PROGRAMDIR="$(PROGRAMDIR)" $(REL)/DRUMO30 $(FILE)
 
 run-card: build
 	$(REL)/TELVANOR

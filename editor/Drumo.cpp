@@ -511,7 +511,9 @@ void TForm1::FormCreate()
     }
     SetScreenCursor(crDefault);
 
-    LoadHistory();
+    // A settings file that cannot be written is reported, and the program
+    // goes on without keeping its settings.
+    RunGuarded([this] { LoadHistory(); });
 
     SetHelpFile("Anleit.HLP");
     SetOnHint([this] { AppHint(); });
@@ -595,12 +597,20 @@ void TForm1::FormDestroy()
 {
     m_destroyed = true;
     HelpCommand(HELP_QUIT, 0);
+    const bool failedBefore = IniFile->WriteFailed();
     RunGuarded([this] {
         IniFile->WriteBool("Optionen", "Kurzhilfe", KurzhilfeOn);
         IniFile->WriteBool("Optionen", "Statuszeile", StatuszeileOn);
         IniFile->WriteBool("Optionen", "Druckbereich", SB_Papier->Down());
         IniFile->WriteBool("Optionen", "Raster", SB_Raster->Down());
     });
+    // Told once when it happened, and once more now that they are lost.
+    if (failedBefore)
+        MessageBox(nullptr,
+                   QString("Die Einstellungen konnten nicht in %1 gespeichert werden. Was in dieser Sitzung "
+                           "eingestellt wurde, geht beim Beenden verloren.")
+                       .arg(IniFile->FileName()),
+                   "Drumo beenden", MB_OK | MB_ICONEXCLAMATION);
     IniFile.reset();
     BitsBuffer = nullptr;
     BitsBufferStorage.clear();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "elements/ElementList.h"
 #include "elements/Line.h" // HorzPattern, VertPattern
@@ -33,6 +34,8 @@ class TPaintBox;
 class TScrollBoxEx;
 class TSpeedButton;
 struct TLibGroup;
+struct LibIndexEntry;
+class TLibChange;
 struct PlanV2;
 struct PlanV3;
 
@@ -293,9 +296,19 @@ public:
     void LibrararyPlanPopupPopup();
     // Writes LIB.DAT whole from LibGroups; a failure raises EInOutError.
     void SaveLibIndex();
+    // The index as LibGroups makes it.
+    QList<LibIndexEntry> LibIndexEntries() const;
+    // LIB.DAT as one step of a change.
+    void WriteLibIndex(TLibChange& Change, const QList<LibIndexEntry>& Entries) const;
+    // The checks every library command makes before its first change: the
+    // program directory takes files and, with GroupFiles, so does the shown
+    // group's directory (made when missing).
+    void PrepareLibChange(TLibChange& Change, bool GroupFiles) const;
     // Writes a new part's files under the number it gets when appended to
     // the shown group; raises on failure. Appends nothing.
     void StoreNewLibPart(TBauteil* P);
+    // The same as a step of a change, under the 0-based Number.
+    void StoreNewLibPart(TLibChange& Change, TBauteil* P, int Number);
     // Deletes the shown group's marked parts with their files, renumbers the
     // rest and writes the index.
     void DeleteMarkedLibParts();
@@ -315,6 +328,9 @@ public:
     void CheckLibIndexIntact() const;
     // The part whose edit command runs (it may not be the only one marked).
     QPointer<TBauteil> LibPartInEdit;
+    // Library parts shown with the stand-in because their symbol file could
+    // not be read: that file is never written over.
+    std::set<const TBauteil*> LibStandIns;
 
     // --- output ---------------------------------------------------------------
     void Drucken1Click();

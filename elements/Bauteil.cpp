@@ -443,12 +443,16 @@ void TBauteil::LoadSymbolBlockV2(const TSymbolBlockV2& B)
 
 void TBauteil::LoadFromRecordV2(const TBauteilRecordV2& R)
 {
-    Origin = {R.Origin.X, R.Origin.Y};
+    // The reference point lies in the symbol block; one far outside would
+    // grow the shifted symbol past what a schematic can store, so it is
+    // taken at the block's edge.
+    Origin = {ToInt16(std::clamp<int>(R.Origin.X, 0, TSymbolBlockV2::MaxWidth)),
+              ToInt16(std::clamp<int>(R.Origin.Y, 0, TSymbolBlockV2::MaxHeight))};
     LoadSymbolBlockV2(R.Symbol);
     IsLibraryItem = R.IsLibraryItem;
     loadLabels(R.DesignatorLabel, R.ValueLabel, R.DesignatorOffset, R.ValueOffset);
     Description = R.Description;
-    SetBounds(R.x + R.Origin.X, R.y + R.Origin.Y, R.Width, R.Height);
+    SetBounds(R.x + Origin.X, R.y + Origin.Y, R.Width, R.Height);
     Group = R.Group;
     // Version 2.0 parts had their reference point inside the symbol; from
     // 3.0 on it is the top-left corner, so the image keeps its place.

@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <limits>
 
 #include "platform/Bitmap.h"
+#include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 #include "platform/StrUtils.h"
 #include "platform/Win1252.h"
 
@@ -209,37 +213,187 @@ LibPartData DecodeLibPartData(QByteArrayView Bytes, QString* Problem)
     return d;
 }
 
-void SetAsidePartFiles(const QString& GroupDir, int Number)
+TLibChange::~TLibChange()
 {
-    for (const char* ext : {".BMP", ".DAT"}) {
-        const QString file = GroupDir + '/' + number(Number) + QLatin1String(ext);
-        if (!QFile::exists(file))
-            continue;
-        const QString aside = freeAsideName(file);
-        if (!aside.isEmpty())
-            QFile::rename(file, aside);
+    if (!m_committed)
+        rollBack();
+}
+
+void TLibChange::rollBack()
+{
+    // In reverse; each undo is a removal or a rename, which needs no space.
+    while (!m_steps.empty()) {
+        const Step st = m_steps.back();
+        m_steps.pop_back();
+        switch (st.kind) {
+        case Step::Created: ::RemoveFile(st.path); break;
+        case Step::MadeDir: ::RemoveDir(st.path); break;
+        case Step::MovedAside:
+        case Step::Renamed: ::RenameFile(st.path, st.origin); break;
+        }
     }
 }
 
-void DeletePartFiles(const QString& GroupDir, int Number, int Count)
+void TLibChange::failed(const QString& Error)
+{
+    rollBack();
+    throw EInOutError(Error + QStringLiteral("\n\nDie Bauteilbibliothek wurde nicht verändert."));
+}
+
+QString TLibChange::asideName(const QString& Path) const
+{
+    const QFileInfo info(Path);
+    for (int i = 1;; ++i) {
+        const QString name = info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".weg%1").arg(i);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+void TLibChange::RequireWritable(const QString& Dir)
+{
+    const QString probe = Dir + QStringLiteral("/.drumo-probe");
+    QString error;
+    if (!WriteFileWhole(probe, QByteArray(), &error))
+        failed(error);
+    ::RemoveFile(probe);
+}
+
+void TLibChange::MakeDir(const QString& Dir)
+{
+    if (DirExists(Dir))
+        return;
+    QString error;
+    if (!::MakeDir(Dir, &error))
+        failed(error);
+    m_steps.push_back({Step::MadeDir, Dir, {}});
+}
+
+void TLibChange::move(const QString& From, const QString& To, bool Aside, bool Keep)
+{
+    QString error;
+    if (!::RenameFile(From, To, &error))
+        failed(error);
+    m_steps.push_back({Aside ? Step::MovedAside : Step::Renamed, To, From, Keep});
+}
+
+void TLibChange::Write(const QString& File, const QByteArray& Bytes)
+{
+    if (FileExists(File))
+        move(File, asideName(File), true);
+    QString error;
+    if (!WriteFileWhole(File, Bytes, &error))
+        failed(error);
+    m_steps.push_back({Step::Created, File, {}});
+}
+
+void TLibChange::Remove(const QString& File)
+{
+    if (FileExists(File))
+        move(File, asideName(File), true);
+}
+
+void TLibChange::Rename(const QString& From, const QString& To)
+{
+    if (QFileInfo::exists(From))
+        move(From, To, false);
+}
+
+void TLibChange::RemoveTree(const QString& Dir)
+{
+    if (DirExists(Dir))
+        move(Dir, asideName(Dir), true);
+}
+
+void TLibChange::SetAside(const QString& File)
+{
+    if (!FileExists(File))
+        return;
+    const QString aside = freeAsideName(File);
+    if (aside.isEmpty())
+        failed(QStringLiteral("Für die Datei %1 ist kein freier Name zu finden.").arg(File));
+    move(File, aside, true, true);
+}
+
+void TLibChange::Commit()
+{
+    m_committed = true;
+    // What is left over here is hidden and belongs to no part; a failure
+    // to remove it changes nothing the library reads.
+    for (const Step& st : m_steps) {
+        if (st.kind != Step::MovedAside || st.keep)
+            continue;
+        if (DirExists(st.path)) {
+            const QStringList files = QDir(st.path).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            for (const QString& f : files)
+                ::RemoveFile(st.path + '/' + f);
+            ::RemoveDir(st.path);
+        } else {
+            ::RemoveFile(st.path);
+        }
+    }
+    m_steps.clear();
+}
+
+void DeletePartFiles(TLibChange& Change, const QString& GroupDir, int Number, int Count)
 {
     auto file = [&](int k, const char* ext) { return GroupDir + '/' + number(k) + QLatin1String(ext); };
-    QFile::remove(file(Number, ".BMP"));
-    QFile::remove(file(Number, ".DAT"));
+    Change.Remove(file(Number, ".BMP"));
+    Change.Remove(file(Number, ".DAT"));
     for (int j = Number; j < Count; ++j) {
-        QFile::rename(file(j + 1, ".BMP"), file(j, ".BMP"));
-        QFile::rename(file(j + 1, ".DAT"), file(j, ".DAT"));
+        Change.Rename(file(j + 1, ".BMP"), file(j, ".BMP"));
+        Change.Rename(file(j + 1, ".DAT"), file(j, ".DAT"));
     }
 }
 
-bool RemoveLibGroupDir(const QString& ProgramDir, int GroupIndex, int GroupCount)
+// "k.BMP" or "k.DAT" (any letter case) with 1 <= k <= Count: its k, else 0.
+static int partFileNumber(const QString& name, int Count)
 {
-    QDir dir;
-    if (!dir.rmdir(LibGroupDir(ProgramDir, GroupIndex)))
-        return false;
-    for (int d = GroupIndex + 1; d < GroupCount; ++d)
-        dir.rename(LibGroupDir(ProgramDir, d), LibGroupDir(ProgramDir, d - 1));
-    return true;
+    const int dot = int(name.lastIndexOf('.'));
+    if (dot <= 0)
+        return 0;
+    const QString ext = name.mid(dot + 1).toUpper();
+    if (ext != QLatin1String("BMP") && ext != QLatin1String("DAT"))
+        return 0;
+    const QString digits = name.left(dot);
+    bool ok = false;
+    const int k = digits.toInt(&ok);
+    return ok && k >= 1 && k <= Count && number(k) == digits ? k : 0;
+}
+
+QStringList ForeignGroupFiles(const QString& GroupDir, int Count)
+{
+    QStringList foreign;
+    if (!DirExists(GroupDir))
+        return foreign;
+    const QStringList names =
+        QDir(GroupDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names)
+        if (partFileNumber(name, Count) == 0)
+            foreign << name;
+    return foreign;
+}
+
+QStringList LibGroupDirsIn(const QString& ProgramDir)
+{
+    QStringList dirs;
+    for (const QString& name : QDir(ProgramDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        bool ok = false;
+        if (name.startsWith(QLatin1String("LIB_")) && name.mid(4).toInt(&ok) > 0 && ok)
+            dirs << name;
+    }
+    return dirs;
+}
+
+int LastPartFileNumber(const QString& GroupDir, int Count)
+{
+    int last = 0;
+    if (!DirExists(GroupDir))
+        return last;
+    // One listing, whatever the count claims.
+    for (const QString& name : QDir(GroupDir).entryList(QDir::Files))
+        last = std::max(last, partFileNumber(name, Count));
+    return last;
 }
 
 // A 32 x 32 square outline on a white 41 x 41 bitmap: the symbol of a new

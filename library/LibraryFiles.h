@@ -70,15 +70,65 @@ LibPartData DecodeLibPartData(QByteArrayView Bytes, QString* Problem);
 // of a new part, and the stand-in for a symbol file that cannot be read.
 TBitmap NewLibPartSymbol();
 
-// --- file steps (results of deleting and renaming are not checked) --------
+// --- changing the library on disk --------------------------------------
 
-// Moves files that occupy part number Number (1-based) but belong to no part
-// out of the way under a free name, so that writing a part there loses nothing.
-void SetAsidePartFiles(const QString& GroupDir, int Number);
-// Deletes the files of part Number (1-based) of a group of Count parts and
-// renames those of every later part one number down, .BMP before .DAT.
-void DeletePartFiles(const QString& GroupDir, int Number, int Count);
-// Removes the empty directory of group GroupIndex of GroupCount and renames
-// the later groups' directories one number down; false (nothing renamed)
-// when the directory cannot be removed.
-bool RemoveLibGroupDir(const QString& ProgramDir, int GroupIndex, int GroupCount);
+// The file steps of one library command, done at once through the file
+// layer and undone in reverse order unless the command commits: a command
+// either changes the library on disk whole or leaves it as it was. Files
+// and directories that go are first moved aside under hidden names and
+// only removed on Commit, so undoing needs no space on the disk.
+// A step that fails undoes the steps before it and raises EInOutError with
+// a German message that says the library is unchanged.
+class TLibChange {
+public:
+    TLibChange() = default;
+    TLibChange(const TLibChange&) = delete;
+    TLibChange& operator=(const TLibChange&) = delete;
+    ~TLibChange();
+
+    // The check before the first change: files can be written in Dir.
+    void RequireWritable(const QString& Dir);
+    // Creates Dir when it is missing.
+    void MakeDir(const QString& Dir);
+    // Replaces or creates File whole.
+    void Write(const QString& File, const QByteArray& Bytes);
+    // A missing file is no error.
+    void Remove(const QString& File);
+    // A missing source is no error; an existing target is.
+    void Rename(const QString& From, const QString& To);
+    // Moves a directory and everything in it out of the library.
+    void RemoveTree(const QString& Dir);
+    // Keeps File under a free name beside it ("k.BMP.ALT", ...): a file the
+    // change must not overwrite and must not lose. Stays on Commit.
+    void SetAside(const QString& File);
+    // The change stands; what was moved aside for it is removed.
+    void Commit();
+
+private:
+    struct Step {
+        enum Kind { Created, MadeDir, MovedAside, Renamed } kind;
+        QString path;   // what was created, or the new name
+        QString origin; // for MovedAside and Renamed: the old name
+        bool keep = false; // MovedAside that Commit leaves
+    };
+    [[noreturn]] void failed(const QString& Error);
+    // One rename as a step: of a file or folder moved aside, or renamed.
+    void move(const QString& From, const QString& To, bool Aside, bool Keep = false);
+    QString asideName(const QString& Path) const;
+    void rollBack();
+
+    std::vector<Step> m_steps;
+    bool m_committed = false;
+};
+
+// The part files of number Number (1-based) of a group of Count go, and
+// those of every later part move one number down, .BMP before .DAT.
+void DeletePartFiles(TLibChange& Change, const QString& GroupDir, int Number, int Count);
+// The names in a group's directory that belong to none of its Count parts
+// (anything but 1.BMP ... Count.DAT); empty when the directory is missing.
+QStringList ForeignGroupFiles(const QString& GroupDir, int Count);
+// The numbered group directories (LIB_1, LIB_2, ...) in ProgramDir.
+QStringList LibGroupDirsIn(const QString& ProgramDir);
+// The highest part number (1-based) up to Count of which a file exists in
+// GroupDir, 0 for none: parts above it have no file at all.
+int LastPartFileNumber(const QString& GroupDir, int Count);

@@ -21,6 +21,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -189,14 +190,19 @@ void TForm1::NeuesBauteil1Click()
     // The labels stand at the default offsets when the data file is written.
     P->MoveTo({10, 10});
     try {
-        StoreNewLibPart(P);
+        TLibChange change;
+        PrepareLibChange(change, true);
+        StoreNewLibPart(change, P, group->Parts.Count());
+        QList<LibIndexEntry> entries = LibIndexEntries();
+        entries[CurGroup].Count += 1;
+        WriteLibIndex(change, entries);
+        change.Commit();
     } catch (...) {
         FreeControl(P);
         throw;
     }
     group->Parts.Add(P);
     ArrangeGroup(CurGroup);
-    SaveLibIndex();
 }
 
 void TForm1::NeueGruppeClick()
@@ -207,14 +213,33 @@ void TForm1::NeueGruppeClick()
     NeueGruppeDlg->GruppenName->setText(QString());
     if (ShowModal(NeueGruppeDlg) != mrOk)
         return;
+    const int n = static_cast<int>(LibGroups.size());
+    const QString name = LibGroupName(NeueGruppeDlg->GruppenName->text());
+    const QString dir = LibGroupDir(ProgramDir, n);
+    // A directory of that number is used as it is, but one that holds files
+    // (a group whose index went missing) only when the user says so.
+    const QStringList there = ForeignGroupFiles(dir, 0);
+    if (!there.isEmpty()) {
+        const QString question =
+            QStringLiteral("Das Verzeichnis LIB_%1 enthält schon %2 Dateien (%3), die zu keiner Gruppe gehören.\r"
+                           "Soll die neue Gruppe dieses Verzeichnis trotzdem verwenden? Die Dateien bleiben erhalten.")
+                .arg(n + 1)
+                .arg(there.size())
+                .arg(there.mid(0, 3).join(QStringLiteral(", ")) + (there.size() > 3 ? QStringLiteral(", ...") : ""));
+        if (MessageBox(this, question, QStringLiteral("Neue Bauteilgruppe"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    TLibChange change;
+    PrepareLibChange(change, false);
+    change.MakeDir(dir);
+    QList<LibIndexEntry> entries = LibIndexEntries();
+    entries << LibIndexEntry{name, 0};
+    WriteLibIndex(change, entries);
+    change.Commit();
     auto* group = new TLibGroup(this);
+    group->Name = name;
     LibGroups.append(group);
-    const int n = static_cast<int>(LibGroups.size()) - 1;
-    group->Name = LibGroupName(NeueGruppeDlg->GruppenName->text());
     GruppenBox->addItem(group->Name);
-    // An existing directory of that number is used as it is.
-    QDir().mkdir(LibGroupDir(ProgramDir, n));
-    SaveLibIndex();
     GruppenBox->setCurrentIndex(n);
     GruppenBoxChange();
 }
@@ -229,10 +254,10 @@ void TForm1::DelGruppeClick()
         QStringLiteral("Möchten Sie die Bauteilgruppe \"") + group->Name + QStringLiteral("\" wirklich löschen?");
     if (MessageBox(this, question, QStringLiteral("Bauteilgruppe löschen"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    for (TBauteil* P : group->Parts)
-        P->SetMarked(true);
-    DeleteMarkedLibParts();
-    if (!RemoveLibGroupDir(ProgramDir, CurGroup, static_cast<int>(LibGroups.size()))) {
+    const QString dir = LibGroupDir(ProgramDir, CurGroup);
+    // Foreign files would stop the removal half-way: they are found first,
+    // and the group stays whole.
+    if (!ForeignGroupFiles(dir, group->Parts.Count()).isEmpty()) {
         MessageBox(this,
                    QStringLiteral("Verzeichnis LIB_%1 enthält fremde Dateien.\n"
                                   "Dieses Verzeichnis muß leer sein um den Vorgang abzuschließen.\n"
@@ -241,11 +266,26 @@ void TForm1::DelGruppeClick()
                    QStringLiteral("Fehler"), MB_OK | MB_ICONERROR);
         return;
     }
+    const int count = static_cast<int>(LibGroups.size());
+    TLibChange change;
+    PrepareLibChange(change, false);
+    // A missing directory is already gone; the later ones move down as well.
+    change.RemoveTree(dir);
+    for (int d = CurGroup + 1; d < count; ++d)
+        change.Rename(LibGroupDir(ProgramDir, d), LibGroupDir(ProgramDir, d - 1));
+    QList<LibIndexEntry> entries = LibIndexEntries();
+    entries.removeAt(CurGroup);
+    WriteLibIndex(change, entries);
+    change.Commit();
+    for (TBauteil* P : group->Parts) {
+        LibStandIns.erase(P);
+        FreeControl(P);
+    }
+    group->Parts.Clear();
     LibGroups.remove(CurGroup);
     GruppenBox->removeItem(CurGroup);
     delete group;
     CurGroup = 0;
-    SaveLibIndex();
     GruppenBox->setCurrentIndex(LibGroups.isEmpty() ? -1 : 0);
     GruppenBoxChange();
 }
@@ -259,9 +299,15 @@ void TForm1::RenGruppeClick()
     NeueGruppeDlg->GruppenName->setText(group->Name);
     if (ShowModal(NeueGruppeDlg) != mrOk)
         return;
-    group->Name = LibGroupName(NeueGruppeDlg->GruppenName->text());
+    const QString name = LibGroupName(NeueGruppeDlg->GruppenName->text());
+    TLibChange change;
+    PrepareLibChange(change, false);
+    QList<LibIndexEntry> entries = LibIndexEntries();
+    entries[CurGroup].Name = name;
+    WriteLibIndex(change, entries);
+    change.Commit();
+    group->Name = name;
     GruppenBox->setItemText(CurGroup, group->Name);
-    SaveLibIndex();
     GruppenBox->setCurrentIndex(CurGroup);
     GruppenBoxChange();
 }
@@ -312,28 +358,31 @@ void TForm1::InsertClipboardIntoLib()
         return;
     CheckLibIndexIntact();
     THourGlass busy;
-    for (TBauteil* C : ClipBauteilList) {
-        TBauteil* P = CloneBauteil(C);
-        adoptLibraryPart(this, P);
-        P->Show();
-        P->SetMarked(true);
-        try {
-            StoreNewLibPart(P);
-        } catch (...) {
-            FreeControl(P);
-            // The parts stored before this one stay, and the index counts them.
-            ArrangeGroup(CurGroup);
-            try {
-                SaveLibIndex();
-            } catch (const Exception&) {
-                // The first failure is the one reported.
-            }
-            throw;
+    // All of the clipboard's parts or none.
+    QList<TBauteil*> added;
+    try {
+        TLibChange change;
+        PrepareLibChange(change, true);
+        for (TBauteil* C : ClipBauteilList) {
+            TBauteil* P = CloneBauteil(C);
+            added << P;
+            adoptLibraryPart(this, P);
+            P->Show();
+            P->SetMarked(true);
+            StoreNewLibPart(change, P, group->Parts.Count() + int(added.size()) - 1);
         }
-        group->Parts.Add(P);
+        QList<LibIndexEntry> entries = LibIndexEntries();
+        entries[CurGroup].Count += int(added.size());
+        WriteLibIndex(change, entries);
+        change.Commit();
+    } catch (...) {
+        for (TBauteil* P : added)
+            FreeControl(P);
+        throw;
     }
+    for (TBauteil* P : added)
+        group->Parts.Add(P);
     ArrangeGroup(CurGroup);
-    SaveLibIndex();
 }
 
 void TForm1::InsertClick()

@@ -11,6 +11,7 @@
 #include "library/LibraryFiles.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeFile.h"
@@ -33,19 +34,9 @@ QString problemReport(const QStringList& problems, bool indexIntact)
     return text;
 }
 
-// The part's files as StoreNewLibPart writes them; the data file's failure
-// is raised only when checkData is set.
-void writePartFiles(TBauteil* P, const QString& symbolFile, const QString& dataFile, bool checkData)
+// The data file's lines from the part's current labels and description.
+QByteArray partDataBytes(const TBauteil* P)
 {
-    struct ClearWorkBitmap {
-        TBauteil* p;
-        ~ClearWorkBitmap() { p->WorkBitmapValid = false; }
-    } clear{P};
-    {
-        std::unique_ptr<TBitmap> bmp = P->SymbolToBitmap(P->Symbol);
-        bmp->SetMonochrome(true);
-        bmp->SaveToFile(symbolFile);
-    }
     LibPartData d;
     auto offset = [P](const TText* label, TSmallPoint fallback) {
         return label ? TSmallPoint{ToInt16(label->Left() - P->Left()), ToInt16(label->Top() - P->Top())} : fallback;
@@ -55,9 +46,19 @@ void writePartFiles(TBauteil* P, const QString& symbolFile, const QString& dataF
     d.Designator = P->DesignatorLabel ? P->DesignatorLabel->Text : QString();
     d.Value = P->ValueLabel ? P->ValueLabel->Text : QString();
     d.Description = P->Description;
-    QString error;
-    if (!WriteFileWhole(dataFile, EncodeLibPartData(d), &error) && checkData)
-        throw EInOutError(error);
+    return EncodeLibPartData(d);
+}
+
+// The symbol file's bytes, as the bitmap object saves a monochrome bitmap.
+QByteArray partSymbolBytes(TBauteil* P)
+{
+    struct ClearWorkBitmap {
+        TBauteil* p;
+        ~ClearWorkBitmap() { p->WorkBitmapValid = false; }
+    } clear{P};
+    std::unique_ptr<TBitmap> bmp = P->SymbolToBitmap(P->Symbol);
+    bmp->SetMonochrome(true);
+    return EncodeMonoBmp(*bmp);
 }
 
 } // namespace
@@ -79,7 +80,14 @@ void TForm1::LoadPartLibrary()
     LibIndexRead index;
     const QString indexFile = LibIndexFile(ProgramDir);
     // Without an index the library is empty; the first new group writes one.
-    if (QFile::exists(indexFile)) {
+    if (!FileExists(indexFile)) {
+        const QStringList dirs = LibGroupDirsIn(ProgramDir);
+        if (!dirs.isEmpty())
+            problems << QStringLiteral("Die Datei LIB.DAT fehlt in %1, die Gruppenverzeichnisse %2 sind aber da. "
+                                       "Die Bibliothek ist deshalb leer; eine neue Gruppe übernimmt ein Verzeichnis, "
+                                       "in dem Dateien liegen, nur nach Rückfrage.")
+                            .arg(ProgramDir, dirs.join(QStringLiteral(", ")));
+    } else {
         QByteArray bytes;
         QString error;
         if (!ReadFileWhole(indexFile, MaxLibIndexFileSize, &bytes, &error)) {
@@ -104,7 +112,17 @@ void TForm1::LoadPartLibrary()
             Titel->L_Gruppe->setText(group->Name);
             Titel->L_Gruppe->repaint();
         }
-        for (int k = 0; k < index.Groups[g].Count; ++k) {
+        // Parts above the last file of the group are not there at all: a
+        // damaged count costs nothing, and the index then says what exists.
+        const int counted = index.Groups[g].Count;
+        const int present = LastPartFileNumber(LibGroupDir(ProgramDir, g), counted);
+        if (present < counted)
+            problems << QStringLiteral("LIB.DAT zählt in der Gruppe „%1“ %2 Bauteile, Dateien gibt es nur bis zur "
+                                       "Nummer %3.")
+                            .arg(group->Name)
+                            .arg(counted)
+                            .arg(present);
+        for (int k = 0; k < present; ++k) {
             TBauteil* P = NewLibraryPart();
             const QString symbolFile = PartSymbolFile(ProgramDir, g, k);
             try {
@@ -112,15 +130,17 @@ void TForm1::LoadPartLibrary()
                 if (SymbolBitsSize(P->SymbolWidth, P->SymbolHeight) > BitsBufferSize) {
                     problems << QStringLiteral("Das Symbol in %1 ist größer als 10.000 Byte.").arg(symbolFile);
                     giveStandInSymbol(P);
+                    LibStandIns.insert(P);
                 }
             } catch (const Exception& e) {
                 // The part keeps its place, so the later parts keep their numbers.
                 problems << e.Message();
                 giveStandInSymbol(P);
+                LibStandIns.insert(P);
             }
             const QString dataFile = PartDataFile(ProgramDir, g, k);
             LibPartData data;
-            if (QFile::exists(dataFile)) {
+            if (FileExists(dataFile)) {
                 QByteArray bytes;
                 QString error;
                 if (!ReadFileWhole(dataFile, MaxLibDataFileSize, &bytes, &error)) {
@@ -143,8 +163,9 @@ void TForm1::LoadPartLibrary()
     }
     GruppenBox->setCurrentIndex(LibGroups.isEmpty() ? -1 : 0);
     CurGroup = 0;
+    // Centred on the screen: the main window is not placed yet.
     if (!problems.isEmpty())
-        MessageBox(this, problemReport(problems, LibIndexIntact), QStringLiteral("Bauteilbibliothek"),
+        MessageBox(nullptr, problemReport(problems, LibIndexIntact), QStringLiteral("Bauteilbibliothek"),
                    MB_OK | MB_ICONWARNING);
 }
 
@@ -162,29 +183,60 @@ TLibGroup* TForm1::ShownGroup() const
     return CurGroup >= 0 && CurGroup < LibGroups.size() ? LibGroups[CurGroup] : nullptr;
 }
 
-void TForm1::SaveLibIndex()
+QList<LibIndexEntry> TForm1::LibIndexEntries() const
 {
-    CheckLibIndexIntact();
     QList<LibIndexEntry> entries;
     for (const TLibGroup* g : LibGroups)
         entries << LibIndexEntry{g->Name, g->Parts.Count()};
-    QString error;
-    if (!WriteFileWhole(LibIndexFile(ProgramDir), EncodeLibIndex(entries), &error))
-        throw EInOutError(error);
+    return entries;
+}
+
+void TForm1::WriteLibIndex(TLibChange& Change, const QList<LibIndexEntry>& Entries) const
+{
+    CheckLibIndexIntact();
+    Change.Write(LibIndexFile(ProgramDir), EncodeLibIndex(Entries));
+}
+
+void TForm1::SaveLibIndex()
+{
+    TLibChange change;
+    WriteLibIndex(change, LibIndexEntries());
+    change.Commit();
+}
+
+void TForm1::PrepareLibChange(TLibChange& Change, bool GroupFiles) const
+{
+    Change.RequireWritable(ProgramDir.chopped(ProgramDir.endsWith('/') ? 1 : 0));
+    if (!GroupFiles)
+        return;
+    // A group whose directory went missing gets it back.
+    const QString dir = LibGroupDir(ProgramDir, CurGroup);
+    Change.MakeDir(dir);
+    Change.RequireWritable(dir);
+}
+
+void TForm1::StoreNewLibPart(TLibChange& Change, TBauteil* P, int Number)
+{
+    // Files already there belong to no part and are kept aside, not overwritten.
+    const QString symbolFile = PartSymbolFile(ProgramDir, CurGroup, Number);
+    const QString dataFile = PartDataFile(ProgramDir, CurGroup, Number);
+    Change.SetAside(symbolFile);
+    Change.SetAside(dataFile);
+    Change.Write(symbolFile, partSymbolBytes(P));
+    Change.Write(dataFile, partDataBytes(P));
 }
 
 void TForm1::StoreNewLibPart(TBauteil* P)
 {
-    CheckLibIndexIntact();
     TLibGroup* group = ShownGroup();
     if (!group)
         throw EInOutError(QStringLiteral("Es gibt keine Bauteilgruppe, die das Bauteil aufnehmen kann."));
     // The number the part gets when the caller appends it, so that part k
-    // is always read from and written to the files numbered k; files
-    // already there belong to no part and are moved aside, not overwritten.
-    const int k = group->Parts.Count();
-    SetAsidePartFiles(LibGroupDir(ProgramDir, CurGroup), k + 1);
-    writePartFiles(P, PartSymbolFile(ProgramDir, CurGroup, k), PartDataFile(ProgramDir, CurGroup, k), true);
+    // is always read from and written to the files numbered k.
+    TLibChange change;
+    PrepareLibChange(change, true);
+    StoreNewLibPart(change, P, group->Parts.Count());
+    change.Commit();
 }
 
 void TForm1::UMSaveLibPart(TMessage&)
@@ -203,10 +255,39 @@ void TForm1::UMSaveLibPart(TMessage&)
     for (int i = 0; parts.isEmpty() && i < group->Parts.Count(); ++i)
         if (group->Parts.Items(i)->GetMarked())
             parts << group->Parts.Items(i);
-    for (TBauteil* P : parts) {
-        const int i = group->Parts.IndexOf(P);
-        writePartFiles(P, PartSymbolFile(ProgramDir, CurGroup, i), PartDataFile(ProgramDir, CurGroup, i), false);
-    }
+    if (parts.isEmpty())
+        return;
+    // The message comes from inside the part's own dialog: what fails is
+    // said here, and the part keeps what the user gave it for this session.
+    RunGuarded([&] {
+        TLibChange change;
+        PrepareLibChange(change, true);
+        QList<TBauteil*> drawn;
+        for (TBauteil* P : parts) {
+            const int i = group->Parts.IndexOf(P);
+            const QString symbolFile = PartSymbolFile(ProgramDir, CurGroup, i);
+            // A stand-in never goes over the file it stands in for; a symbol
+            // drawn in its place keeps that file aside.
+            if (LibStandIns.count(P)) {
+                TBitmap standIn = NewLibPartSymbol();
+                const bool unchanged = P->SymbolWidth == standIn.Width() && P->SymbolHeight == standIn.Height() &&
+                                       P->SymbolBits() == standIn.GetBitmapBits();
+                if (!unchanged) {
+                    change.SetAside(symbolFile);
+                    change.Write(symbolFile, partSymbolBytes(P));
+                    drawn << P;
+                }
+            } else {
+                change.Write(symbolFile, partSymbolBytes(P));
+            }
+            change.Write(PartDataFile(ProgramDir, CurGroup, i), partDataBytes(P));
+        }
+        change.Commit();
+        for (TBauteil* P : drawn)
+            LibStandIns.erase(P);
+    });
+    // The symbol's size may have changed, as after the popup's edit.
+    ArrangeGroup(CurGroup);
 }
 
 int TForm1::MarkedLibPartCount() const
@@ -227,16 +308,37 @@ void TForm1::DeleteMarkedLibParts()
         return;
     CheckLibIndexIntact();
     const QString dir = LibGroupDir(ProgramDir, CurGroup);
+    TLibChange change;
+    PrepareLibChange(change, false);
+    if (DirExists(dir))
+        change.RequireWritable(dir);
+    // The files go and move as the parts will; the parts only once the
+    // disk holds the new state.
+    QList<TBauteil*> kept;
+    for (TBauteil* P : group->Parts)
+        kept << P;
     int i = 0;
+    while (i < kept.size()) {
+        if (kept[i]->GetMarked()) {
+            DeletePartFiles(change, dir, i + 1, int(kept.size()));
+            kept.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    QList<LibIndexEntry> entries = LibIndexEntries();
+    entries[CurGroup].Count = int(kept.size());
+    WriteLibIndex(change, entries);
+    change.Commit();
+    i = 0;
     while (i < group->Parts.Count()) {
         TBauteil* P = group->Parts.Items(i);
         if (!P->GetMarked()) {
             ++i;
             continue;
         }
-        DeletePartFiles(dir, i + 1, group->Parts.Count());
         group->Parts.Delete(i);
+        LibStandIns.erase(P);
         FreeControl(P);
     }
-    SaveLibIndex();
 }

@@ -1,5 +1,8 @@
 #include "platform/Application.h"
 
+#include "platform/Dirs.h"
+#include "platform/SafeFile.h"
+
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEnterEvent>
@@ -241,6 +244,10 @@ void InstallPlatform(QApplication* app)
     if (installed)
         return;
     installed = true;
+    // A save under a file-size limit fails and is reported; it does not
+    // end the program. Qt's own settings stay in the settings folder.
+    SurviveFileSizeLimit();
+    KeepQtSettingsInWindowsDirectory();
     app->installEventFilter(new HintRouter(app));
     app->setStyle(new HintStyle);
     // Qt's own dialogs and menus speak German too.

@@ -1,12 +1,13 @@
 #include "platform/BmpFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QSaveFile>
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -39,6 +40,98 @@ QString invalidText(const QString& name)
     return QStringLiteral("Die Datei %1 ist keine gültige Bitmap-Datei.").arg(name);
 }
 
+enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
+
+// One colour channel of a bit-field pixel, scaled to 0..255 so that a full
+// channel is 255 (white stays white at every depth).
+struct Channel {
+    uint32_t mask = 0;
+    int shift = 0;
+    uint32_t max = 0;
+
+    explicit Channel(uint32_t m = 0) : mask(m)
+    {
+        if (!m)
+            return;
+        shift = std::countr_zero(m);
+        max = m >> shift;
+    }
+    uint32_t of(uint32_t pixel) const
+    {
+        if (!max)
+            return 0;
+        const uint64_t v = (pixel & mask) >> shift;
+        return uint32_t((v * 255 + max / 2) / max);
+    }
+};
+
+// The decoded picture as the monochrome rule sees it: a pixel is white when
+// it is pure white after being laid on white (so alpha 0 is white).
+class MonoPicture {
+public:
+    MonoPicture(int w, int h) : m_bitmap(w, h, true), m_w(w), m_h(h) {}
+
+    void set(int x, int row, bool bottomUp, uint32_t rgb, uint32_t alpha = 255)
+    {
+        if (x < 0 || x >= m_w || row < 0 || row >= m_h)
+            return;
+        if (alpha < 255) {
+            auto lay = [alpha](uint32_t c) { return (c * alpha + 255 * (255 - alpha) + 127) / 255; };
+            rgb = lay(rgb >> 16 & 0xFF) << 16 | lay(rgb >> 8 & 0xFF) << 8 | lay(rgb & 0xFF);
+        }
+        if ((rgb & 0xFFFFFF) != 0xFFFFFF)
+            m_bitmap.SetPixel(x, bottomUp ? m_h - 1 - row : row, clBlack);
+    }
+    TBitmap& bitmap() { return m_bitmap; }
+
+private:
+    TBitmap m_bitmap;
+    int m_w, m_h;
+};
+
+// Run-length bits (8 or 4 bits a pixel), always bottom-up. Pixels the runs
+// skip stay white. False when the data end before the picture does.
+bool decodeRle(const uchar* p, qsizetype size, int bpp, const std::vector<uint32_t>& palette, MonoPicture& pic,
+               int w, int h)
+{
+    auto colour = [&](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
+    qsizetype pos = 0;
+    int x = 0, y = 0;
+    while (y < h) {
+        if (pos + 2 > size)
+            return false;
+        const int count = p[pos], value = p[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < w; ++i, ++x)
+                pic.set(x, y, true, colour(bpp == 8 ? uint32_t(value) : uint32_t(i & 1 ? value & 0x0F : value >> 4)));
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of picture
+            return true;
+        } else if (value == 2) { // skip
+            if (pos + 2 > size)
+                return false;
+            x += p[pos];
+            y += p[pos + 1];
+            pos += 2;
+        } else { // a literal run, padded to whole 16-bit words
+            const qsizetype bytes = bpp == 8 ? value : (value + 1) / 2;
+            if (pos + bytes > size)
+                return false;
+            for (int i = 0; i < value && x < w; ++i, ++x) {
+                const uchar b = p[pos + (bpp == 8 ? i : i / 2)];
+                pic.set(x, y, true, colour(bpp == 8 ? b : uint32_t(i & 1 ? b & 0x0F : b >> 4)));
+            }
+            pos += bytes + (bytes & 1);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool DecodeBmp(const QByteArray& data, const QString& name, TBitmap& out, QString* error)
@@ -49,19 +142,20 @@ bool DecodeBmp(const QByteArray& data, const QString& name, TBitmap& out, QStrin
         return false;
     };
     const QString truncated = QStringLiteral("Die Bitmap-Datei %1 ist unvollständig.").arg(name);
+    const QString unsupported = QStringLiteral("Das Format der Bitmap-Datei %1 wird nicht unterstützt.").arg(name);
     if (data.size() < 2 || data[0] != 'B' || data[1] != 'M')
         return fail(invalidText(name));
     if (data.size() < 14 + 12)
         return fail(truncated);
-    uint32_t offBits = u32(data, 10);
-    uint32_t hdr = u32(data, 14);
-    if (hdr != 12 && hdr < 40)
+    const uint32_t offBits = u32(data, 10);
+    const uint32_t hdr = u32(data, 14);
+    if (hdr != 12 && (hdr < 40 || hdr > 4096))
         return fail(invalidText(name));
-    if (data.size() < 14 + qsizetype(std::min<uint32_t>(hdr, 40)))
+    if (data.size() < 14 + qsizetype(std::min<uint32_t>(hdr, 56)))
         return fail(truncated);
     int64_t w, h;
     int planes, bpp;
-    uint32_t compression = 0, clrUsed = 0;
+    uint32_t compression = BI_RGB, clrUsed = 0;
     if (hdr == 12) {
         w = u16(data, 18);
         h = int16_t(u16(data, 20));
@@ -75,7 +169,7 @@ bool DecodeBmp(const QByteArray& data, const QString& name, TBitmap& out, QStrin
         compression = u32(data, 30);
         clrUsed = u32(data, 46);
     }
-    bool topDown = h < 0;
+    const bool topDown = h < 0;
     h = std::llabs(h);
     if (planes != 1 || w <= 0 || h <= 0)
         return fail(invalidText(name));
@@ -85,93 +179,110 @@ bool DecodeBmp(const QByteArray& data, const QString& name, TBitmap& out, QStrin
                         .arg(MaxBmpSide));
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return fail(invalidText(name));
+    const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
+    const bool fields = compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS;
+    if (compression != BI_RGB && !rle && !fields)
+        return fail(unsupported);
+    if ((compression == BI_RLE8 && bpp != 8) || (compression == BI_RLE4 && bpp != 4) || (rle && topDown) ||
+        (fields && bpp != 16 && bpp != 32))
+        return fail(invalidText(name));
 
-    bool own = compression == 0 && bpp != 16 && bpp != 32;
-    if (!own) {
-        // Run-length and bit-field forms: Qt's reader, told that this is a BMP.
-        if (compression > 3)
-            return fail(QStringLiteral("Das Format der Bitmap-Datei %1 wird nicht unterstützt.").arg(name));
-        if (compression == 0 && offBits + uint64_t((w * bpp + 31) / 32 * 4) * h > uint64_t(data.size()))
-            return fail(truncated);
-        QImage img;
-        if (!img.loadFromData(data, "BMP") || img.width() != w || img.height() != h)
-            return fail(invalidText(name));
-        out = TBitmap::FromImage(img);
-        return true;
-    }
-
-    int entrySize = hdr == 12 ? 3 : 4;
-    int colours = 0;
-    if (bpp <= 8) {
-        colours = clrUsed ? int(std::min<uint32_t>(clrUsed, 1u << bpp)) : (1 << bpp);
-    }
+    // The colour masks: in the header from version 3 on, else behind it.
     qsizetype palAt = 14 + qsizetype(hdr);
+    uint32_t masks[4] = {0, 0, 0, 0};
+    if (bpp == 16) {
+        masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    } else if (bpp == 32) {
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    }
+    if (fields) {
+        const int n = compression == BI_ALPHABITFIELDS ? 4 : 3;
+        qsizetype at = 14 + 40;
+        if (hdr < 52) {
+            at = palAt;
+            palAt += 4 * n;
+        }
+        if (at + 4 * n > data.size())
+            return fail(truncated);
+        for (int i = 0; i < n; ++i)
+            masks[i] = u32(data, at + 4 * i);
+        if (hdr >= 56)
+            masks[3] = u32(data, 14 + 52);
+    }
+
+    const int entrySize = hdr == 12 ? 3 : 4;
+    int colours = 0;
+    if (bpp <= 8)
+        colours = clrUsed ? int(std::min<uint32_t>(clrUsed, 1u << bpp)) : (1 << bpp);
     if (palAt + qsizetype(colours) * entrySize > data.size())
         return fail(truncated);
-    std::vector<uint32_t> palette(size_t(1) << (bpp <= 8 ? bpp : 0), 0xFF000000u);
+    std::vector<uint32_t> palette(static_cast<size_t>(colours));
     for (int i = 0; i < colours; ++i) {
         const uchar* p = reinterpret_cast<const uchar*>(data.constData()) + palAt + qsizetype(i) * entrySize;
-        palette[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        palette[size_t(i)] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
-    uint64_t rowBytes = uint64_t((w * bpp + 31) / 32) * 4;
-    uint64_t start = offBits ? offBits : uint64_t(palAt + qsizetype(colours) * entrySize);
-    if (start > uint64_t(data.size()) || start + rowBytes * h > uint64_t(data.size()))
+    const uint64_t start = offBits ? offBits : uint64_t(palAt + qsizetype(colours) * entrySize);
+    if (start > uint64_t(data.size()))
         return fail(truncated);
-
     const uchar* bits = reinterpret_cast<const uchar*>(data.constData()) + start;
-    int iw = int(w), ih = int(h);
-    if (bpp == 1) {
-        TBitmap b(iw, ih, true);
-        bool white[2] = {(palette[0] & 0xFFFFFF) == 0xFFFFFF, (palette[1] & 0xFFFFFF) == 0xFFFFFF};
-        for (int y = 0; y < ih; ++y) {
-            const uchar* row = bits + rowBytes * uint64_t(topDown ? y : ih - 1 - y);
-            for (int x = 0; x < iw; ++x) {
-                int idx = (row[x >> 3] >> (7 - (x & 7))) & 1;
-                if (!white[idx])
-                    b.SetPixel(x, y, clBlack);
-            }
-        }
-        out = b;
+    const qsizetype available = data.size() - qsizetype(start);
+    const int iw = int(w), ih = int(h);
+    MonoPicture pic(iw, ih);
+
+    if (rle) {
+        if (!decodeRle(bits, available, bpp, palette, pic, iw, ih))
+            return fail(truncated);
+        out = pic.bitmap();
         return true;
     }
-    TBitmap b(iw, ih, false);
-    QImage& img = b.Image();
+    const uint64_t rowBytes = uint64_t((w * bpp + 31) / 32) * 4;
+    if (rowBytes * uint64_t(h) > uint64_t(available))
+        return fail(truncated);
+    auto colour = [&](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     for (int y = 0; y < ih; ++y) {
-        const uchar* row = bits + rowBytes * uint64_t(topDown ? y : ih - 1 - y);
-        uint32_t* d = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        const uchar* row = bits + rowBytes * uint64_t(y);
         for (int x = 0; x < iw; ++x) {
             switch (bpp) {
-            case 4: d[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F]; break;
-            case 8: d[x] = palette[row[x]]; break;
-            default: {
+            case 1: pic.set(x, y, !topDown, colour((row[x >> 3] >> (7 - (x & 7))) & 1)); break;
+            case 4: pic.set(x, y, !topDown, colour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F)); break;
+            case 8: pic.set(x, y, !topDown, colour(row[x])); break;
+            case 24: {
                 const uchar* p = row + 3 * x;
-                d[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                pic.set(x, y, !topDown, uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+                break;
+            }
+            default: {
+                const uchar* p = row + (bpp / 8) * x;
+                const uint32_t v = bpp == 16 ? uint32_t(p[0] | p[1] << 8)
+                                             : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                                   uint32_t(p[3]) << 24;
+                pic.set(x, y, !topDown, red.of(v) << 16 | green.of(v) << 8 | blue.of(v),
+                        masks[3] ? alpha.of(v) : 255);
             }
             }
         }
     }
-    out = b;
+    out = pic.bitmap();
     return true;
 }
 
 bool ReadBmpFile(const QString& fileName, TBitmap& out, QString* error)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Die Datei %1 kann nicht geöffnet werden.").arg(fileName);
-        return false;
-    }
     // Nothing larger than the largest picture allowed plus its headers.
     const qint64 limit = qint64(MaxBmpSide) * MaxBmpSide * 4 + 65536;
-    if (f.size() > limit) {
+    QByteArray bytes;
+    QString readError;
+    if (!ReadFileWhole(fileName, limit, &bytes, &readError)) {
         if (error)
-            *error = QStringLiteral("Die Bitmap in %1 ist zu groß (höchstens %2 × %2 Bildpunkte).")
-                         .arg(fileName)
-                         .arg(MaxBmpSide);
+            *error = FileExists(fileName) && QFileInfo(fileName).size() > limit
+                         ? QStringLiteral("Die Bitmap in %1 ist zu groß (höchstens %2 × %2 Bildpunkte).")
+                               .arg(fileName)
+                               .arg(MaxBmpSide)
+                         : QStringLiteral("Die Datei %1 kann nicht geöffnet werden.").arg(fileName);
         return false;
     }
-    return DecodeBmp(f.readAll(), fileName, out, error);
+    return DecodeBmp(bytes, fileName, out, error);
 }
 
 QByteArray EncodeMonoBmp(const TBitmap& bmp)
@@ -224,11 +335,5 @@ bool WriteBmpFile(const QString& fileName, const TBitmap& bmp, QString* error)
             *error = QStringLiteral("Eine leere Bitmap kann nicht gespeichert werden.");
         return false;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(fileName, bytes, error);
 }

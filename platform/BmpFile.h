@@ -5,11 +5,13 @@
 
 class TBitmap;
 
-// Windows BMP files. Reading takes the BMP format only (1, 4, 8, 16, 24,
-// 32 bits, RLE, either row order); a 1-bit file gives a monochrome bitmap
-// (a palette entry of pure white is white, every other black), the rest
-// colour. Writing always gives the 1-bit form with a black/white colour
-// table, bottom-up rows padded to 4 bytes with zeros.
+// Windows BMP files. Reading takes every depth of the format (1, 4 and 8
+// bits with a colour table, 4 and 8 bits run-length coded, 16 and 32 bits
+// with their colour masks, 24 bits; either row order) and gives a monochrome
+// bitmap: a pixel is white when it is pure white laid on white, so a fully
+// transparent pixel is white and every other colour black. Writing always
+// gives the 1-bit form with a black/white colour table, bottom-up rows
+// padded to 4 bytes with zeros.
 constexpr int MaxBmpSide = 8192;
 
 // On failure `out` is untouched and `error` holds a German message naming `name`.

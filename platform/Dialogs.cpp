@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Dirs.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -52,8 +54,11 @@ ModalAnswer AskModalAnswerer(const ModalRequest& request)
 
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags)
 {
-    if (answerer())
-        return ask({ModalRequest::MessageBox, text, caption, flags, nullptr}).result;
+    if (answerer()) {
+        ModalRequest r{ModalRequest::MessageBox, text, caption, flags, nullptr};
+        r.owner = parent;
+        return ask(r).result;
+    }
 
     QMessageBox box(parent);
     box.setWindowTitle(caption);
@@ -148,6 +153,8 @@ bool TFileDialog::Execute(QWidget* parent)
         FileName = WithDefaultExt(a.fileName, DefaultExt);
         return true;
     }
+    // The dialog reads and writes its state through Qt's settings.
+    KeepQtSettingsInWindowsDirectory();
     QFileDialog dlg(parent, Title);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(m_save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -37,6 +37,7 @@ struct ModalRequest {
     unsigned flags = 0;
     QDialog* dialog = nullptr;  // the form for Kind::Form
     TFontDialog* fontDialog = nullptr;  // for Kind::Font: the answerer may set its Font and Color
+    const QWidget* owner = nullptr;     // for Kind::MessageBox: the window it is centred on, or none
 };
 
 // A scripted answerer for tests: returns the result the user would give.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 
 QString WindowsDirectory()
 {
@@ -30,4 +31,11 @@ QString ProgramDirectory()
     if (!dir.isEmpty())
         return dir.endsWith('/') ? dir : dir + '/';
     return ProgramDirOf(QCoreApplication::applicationFilePath());
+}
+
+void KeepQtSettingsInWindowsDirectory()
+{
+    const QString dir = WindowsDirectory();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
 }

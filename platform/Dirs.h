@@ -12,3 +12,7 @@ QString WindowsDirectory();
 QString ProgramDirectory();
 // Cuts a program path after its last "/".
 QString ProgramDirOf(const QString& programPath);
+
+// Qt keeps the state of its own dialogs in settings files of its own
+// (QtProject.conf); they go to the Windows directory with the program's.
+void KeepQtSettingsInWindowsDirectory();

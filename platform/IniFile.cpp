@@ -1,43 +1,15 @@
 #include "platform/IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include "platform/Dirs.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 #include "platform/StrUtils.h"
 #include "platform/Win1252.h"
 
 static const int kMaxValue = 255;
 
-TIniFile::TIniFile(const QString& fileName)
-{
-    m_path = fileName.contains('/') ? fileName : WindowsDirectory() + '/' + fileName;
-    load();
-}
-
-void TIniFile::load()
-{
-    m_lines.clear();
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    QString text = FromWin1252(f.readAll());
-    text.replace("\r\n", "\n");
-    m_lines = text.split('\n');
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
-}
-
-void TIniFile::save()
-{
-    QSaveFile f(m_path);
-    QByteArray data;
-    for (const QString& l : m_lines)
-        data += ToWin1252(l) + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw EInOutError(QString("Die Datei %1 kann nicht geschrieben werden.").arg(m_path));
-}
+// The UTF-8 byte order mark as Windows-1252 reads it.
+static const QString kUtf8Mark = QStringLiteral("\u00EF\u00BB\u00BF");
 
 static bool isSectionHeader(const QString& line, QString* name = nullptr)
 {
@@ -52,7 +24,50 @@ static bool isSectionHeader(const QString& line, QString* name = nullptr)
     return true;
 }
 
-int TIniFile::findSection(const QString& section) const
+// Blanks and tabs only: a byte of a UTF-8 character never is one.
+static QString trimBlanks(const QString& s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+        --b;
+    return s.mid(a, b - a);
+}
+
+// At most n characters, never half of a surrogate pair.
+static QString leftWhole(const QString& s, qsizetype n)
+{
+    if (s.size() > n && n > 0 && s[n - 1].isHighSurrogate())
+        --n;
+    return s.left(n);
+}
+
+static bool fitsWin1252(const QString& s)
+{
+    return FromWin1252(ToWin1252(s)) == s;
+}
+
+TIniText TIniText::Decode(QByteArrayView bytes)
+{
+    TIniText t;
+    QString text = FromWin1252(bytes);
+    text.replace("\r\n", "\n");
+    t.m_lines = text.split('\n');
+    if (!t.m_lines.isEmpty() && t.m_lines.last().isEmpty())
+        t.m_lines.removeLast();
+    return t;
+}
+
+QByteArray TIniText::Encode() const
+{
+    QByteArray data;
+    for (const QString& l : m_lines)
+        data += ToWin1252(l) + "\r\n";
+    return data;
+}
+
+int TIniText::findSection(const QString& section) const
 {
     for (int i = 0; i < m_lines.size(); ++i) {
         QString name;
@@ -62,7 +77,7 @@ int TIniFile::findSection(const QString& section) const
     return -1;
 }
 
-int TIniFile::findKey(int sectionLine, const QString& ident) const
+int TIniText::findKey(int sectionLine, const QString& ident) const
 {
     for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
         const QString& l = m_lines[i];
@@ -77,7 +92,31 @@ int TIniFile::findKey(int sectionLine, const QString& ident) const
     return -1;
 }
 
-QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
+QStringList TIniText::Sections() const
+{
+    QStringList names;
+    for (const QString& l : m_lines) {
+        QString name;
+        if (isSectionHeader(l, &name))
+            names << name;
+    }
+    return names;
+}
+
+QStringList TIniText::Keys(const QString& section) const
+{
+    QStringList keys;
+    const int s = findSection(section);
+    for (int i = s + 1; s >= 0 && i < m_lines.size() && !isSectionHeader(m_lines[i]); ++i) {
+        const QString& l = m_lines[i];
+        const int eq = int(l.indexOf('='));
+        if (!l.trimmed().startsWith(';') && eq > 0)
+            keys << l.left(eq).trimmed();
+    }
+    return keys;
+}
+
+QString TIniText::ReadString(const QString& section, const QString& ident, const QString& def) const
 {
     int s = findSection(section);
     if (s < 0)
@@ -86,10 +125,68 @@ QString TIniFile::ReadString(const QString& section, const QString& ident, const
     if (k < 0)
         return def;
     const QString& l = m_lines[k];
-    QString v = l.mid(l.indexOf('=') + 1).trimmed();
+    const QString raw = trimBlanks(l.mid(l.indexOf('=') + 1));
+    if (raw.startsWith(kUtf8Mark))
+        return leftWhole(QString::fromUtf8(ToWin1252(raw.mid(kUtf8Mark.size()))), kMaxValue);
+    QString v = raw.trimmed();
     if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
         v = v.mid(1, v.size() - 2);
     return v.left(kMaxValue);
+}
+
+void TIniText::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    // Names Windows-1252 holds keep their bytes; others their characters.
+    const bool plain = fitsWin1252(value) && !value.startsWith(kUtf8Mark);
+    const QString stored = plain ? value : kUtf8Mark + FromWin1252(value.toUtf8());
+    const QString entry = ident + '=' + stored;
+    int s = findSection(section);
+    if (s < 0) {
+        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+            m_lines.append(QString());
+        m_lines.append('[' + section + ']');
+        m_lines.append(entry);
+        return;
+    }
+    int k = findKey(s, ident);
+    if (k >= 0) {
+        m_lines[k] = m_lines[k].left(m_lines[k].indexOf('=')) + '=' + stored;
+        return;
+    }
+    // After the section's last non-empty line.
+    int at = s + 1;
+    for (int i = s + 1; i < m_lines.size() && !isSectionHeader(m_lines[i]); ++i)
+        if (!m_lines[i].trimmed().isEmpty())
+            at = i + 1;
+    m_lines.insert(at, entry);
+}
+
+TIniFile::TIniFile(const QString& fileName)
+{
+    m_path = fileName.contains('/') ? fileName : WindowsDirectory() + '/' + fileName;
+    load();
+}
+
+void TIniFile::load()
+{
+    QByteArray bytes;
+    m_text = ReadFileWhole(m_path, MaxIniFileSize, &bytes) ? TIniText::Decode(bytes) : TIniText();
+}
+
+void TIniFile::save()
+{
+    QString error;
+    if (WriteFileWhole(m_path, m_text.Encode(), &error))
+        return;
+    const bool first = !m_failed;
+    m_failed = true;
+    if (first)
+        throw EInOutError(error + QStringLiteral("\nDie Einstellungen werden nicht gespeichert."));
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
+{
+    return m_text.ReadString(section, ident, def);
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& ident, int def) const
@@ -105,27 +202,11 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool def) 
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    load();
-    const QString entry = ident + '=' + value;
-    int s = findSection(section);
-    if (s < 0) {
-        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
-            m_lines.append(QString());
-        m_lines.append('[' + section + ']');
-        m_lines.append(entry);
-    } else {
-        int k = findKey(s, ident);
-        if (k >= 0) {
-            m_lines[k] = m_lines[k].left(m_lines[k].indexOf('=')) + '=' + value;
-        } else {
-            // After the section's last non-empty line.
-            int at = s + 1;
-            for (int i = s + 1; i < m_lines.size() && !isSectionHeader(m_lines[i]); ++i)
-                if (!m_lines[i].trimmed().isEmpty())
-                    at = i + 1;
-            m_lines.insert(at, entry);
-        }
-    }
+    // Another program's changes since are kept; after a failed write the
+    // values in memory are the only ones.
+    if (!m_failed)
+        load();
+    m_text.WriteString(section, ident, value);
     save();
 }
 
@@ -136,5 +217,5 @@ void TIniFile::WriteInteger(const QString& section, const QString& ident, int va
 
 void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
 {
-    WriteInteger(section, ident, value ? 1 : 0);
+    WriteString(section, ident, QString::number(value ? 1 : 0));
 }

@@ -1,12 +1,43 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
-// An INI file with the original's semantics: sections and keys match
-// without regard to case, everything else in the file and its order is
-// kept, a missing key gives the default. Every write goes to disk at once
-// (whole file, through a temporary file); a failed write raises EInOutError.
+// The text of an INI file with the original's semantics: sections and keys
+// match without regard to case, everything else in the file and its order
+// is kept, a missing key gives the default. The file is Windows-1252; a
+// value that code page cannot hold is stored as UTF-8 behind the UTF-8 byte
+// order mark, so it reads back as it was written.
+class TIniText {
+public:
+    static TIniText Decode(QByteArrayView bytes);
+    QByteArray Encode() const;
+
+    // At most 255 characters.
+    QString ReadString(const QString& section, const QString& ident, const QString& def) const;
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    // The sections' names and, for one section, its keys, in file order.
+    QStringList Sections() const;
+    QStringList Keys(const QString& section) const;
+
+    const QStringList& Lines() const { return m_lines; }
+    bool operator==(const TIniText&) const = default;
+
+private:
+    int findSection(const QString& section) const;
+    int findKey(int sectionLine, const QString& ident) const;
+
+    QStringList m_lines;
+};
+
+// Anything larger is no settings file of ours; it reads as empty.
+constexpr qint64 MaxIniFileSize = 4 * 1024 * 1024;
+
+// An INI file: every write goes to disk at once (whole file, through a
+// temporary file). The first failed write raises EInOutError; the values
+// written after it are kept for the session only, without another error.
 // A bare name lies in the Windows directory.
 class TIniFile {
 public:
@@ -24,12 +55,14 @@ public:
     void WriteInteger(const QString& section, const QString& ident, int value);
     void WriteBool(const QString& section, const QString& ident, bool value);
 
+    // A write has failed: what was written since lives only in memory.
+    bool WriteFailed() const { return m_failed; }
+
 private:
-    int findSection(const QString& section) const;
-    int findKey(int sectionLine, const QString& ident) const;
     void load();
     void save();
 
     QString m_path;
-    QStringList m_lines;
+    TIniText m_text;
+    bool m_failed = false;
 };

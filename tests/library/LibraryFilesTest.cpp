@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "library/LibraryFiles.h"
+#include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 #include "support/TestEnv.h"
 #include "tests/library/LibraryFixture.h"
 
@@ -126,11 +129,17 @@ TEST_F(LibFileSteps, DeletingAPartMovesTheLaterOnesDownBmpBeforeDat)
     for (int k : {1, 2, 4}) // part 3 has no data file
         touch(QString("%1.DAT").arg(k), "d" + QByteArray::number(k));
     touch("9.BMP", "fremd");
-    DeletePartFiles(dir.chopped(1), 2, 4);
+    {
+        TLibChange change;
+        DeletePartFiles(change, dir.chopped(1), 2, 4);
+        change.Commit();
+    }
     EXPECT_EQ(files(), (QStringList{"1.BMP", "1.DAT", "2.BMP", "3.BMP", "3.DAT", "9.BMP"}));
     EXPECT_EQ(readFile(dir + "2.BMP"), "3");
     EXPECT_EQ(readFile(dir + "3.BMP"), "4");
     EXPECT_EQ(readFile(dir + "3.DAT"), "d4");
+    // Nothing is left beside them, not even hidden.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 6);
 }
 
 TEST_F(LibFileSteps, FilesInTheWayOfANewPartAreKeptUnderAFreeName)
@@ -138,29 +147,71 @@ TEST_F(LibFileSteps, FilesInTheWayOfANewPartAreKeptUnderAFreeName)
     touch("4.BMP", "alt");
     touch("4.BMP.ALT", "noch älter");
     touch("4.DAT", "daten");
-    SetAsidePartFiles(dir.chopped(1), 4);
+    {
+        TLibChange change;
+        change.SetAside(dir + "4.BMP");
+        change.SetAside(dir + "4.DAT");
+        change.SetAside(dir + "5.BMP"); // nothing there: nothing happens
+        change.Commit();
+    }
     EXPECT_EQ(files(), (QStringList{"4.BMP.ALT", "4.BMP.ALT2", "4.DAT.ALT"}));
     EXPECT_EQ(readFile(dir + "4.BMP.ALT2"), "alt");
-    SetAsidePartFiles(dir.chopped(1), 5); // nothing there: nothing happens
-    EXPECT_EQ(files().size(), 3);
 }
 
-TEST_F(LibFileSteps, RemovingTheSecondOfFourGroupsRenumbersOnlyUpToTheCount)
+using libtest::snapshot;
+
+TEST_F(LibFileSteps, AChangeThatIsNotCommittedLeavesEveryByteAsItWas)
 {
-    for (int d = 1; d <= 5; ++d) {
-        QDir().mkpath(dir + QString("LIB_%1").arg(d));
-        touch(QString("LIB_%1/mark%1").arg(d), "");
+    QDir().mkpath(dir + "LIB_1");
+    QDir().mkpath(dir + "LIB_2");
+    touch("LIB.DAT", "alt");
+    touch("LIB_1/1.BMP", "b1");
+    touch("LIB_1/2.BMP", "b2");
+    touch("LIB_2/1.BMP", "c1");
+    const auto before = snapshot(dir);
+    {
+        TLibChange change;
+        DeletePartFiles(change, dir + "LIB_1", 1, 2);
+        change.Write(dir + "LIB_1/5.DAT", "neu");
+        change.Write(dir + "LIB.DAT", "neu");
+        change.MakeDir(dir + "LIB_3");
+        change.SetAside(dir + "LIB_2/1.BMP");
+        change.RemoveTree(dir + "LIB_2");
+        EXPECT_NE(snapshot(dir), before);
     }
-    QFile::remove(dir + "LIB_2/mark2");
-    EXPECT_TRUE(RemoveLibGroupDir(dir, 1, 4));
-    EXPECT_EQ(files(), (QStringList{"LIB_1", "LIB_2", "LIB_3", "LIB_5"}));
-    EXPECT_EQ(files("LIB_2"), QStringList{"mark3"});
-    EXPECT_EQ(files("LIB_3"), QStringList{"mark4"});
-    EXPECT_EQ(files("LIB_5"), QStringList{"mark5"});
-    // A directory that is not empty stays, and nothing is renamed.
-    EXPECT_FALSE(RemoveLibGroupDir(dir, 0, 3));
-    EXPECT_EQ(files(), (QStringList{"LIB_1", "LIB_2", "LIB_3", "LIB_5"}));
-    EXPECT_EQ(files("LIB_2"), QStringList{"mark3"});
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST_F(LibFileSteps, AFailedStepUndoesTheEarlierOnesAndSaysSo)
+{
+    touch("1.BMP", "b1");
+    touch("2.BMP", "b2");
+    touch("LIB.DAT", "alt");
+    const auto before = snapshot(dir);
+    SetFileFaultHook([&](const FileStep& s) { return s.op == FileStep::Write && s.path.endsWith("LIB.DAT") ? ENOSPC : 0; });
+    try {
+        TLibChange change;
+        DeletePartFiles(change, dir.chopped(1), 1, 2);
+        change.Write(dir + "LIB.DAT", "neu");
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("nicht genug Platz")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("nicht verändert")) << e.Message().toStdString();
+    }
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST_F(LibFileSteps, ForeignFilesAndPresentPartsOfAGroupFolder)
+{
+    EXPECT_TRUE(ForeignGroupFiles(dir + "fehlt", 3).isEmpty());
+    EXPECT_EQ(LastPartFileNumber(dir + "fehlt", 3), 0);
+    for (const char* name : {"1.BMP", "2.dat", "3.BMP", "03.BMP", "4.BMP", "3.BMP.ALT", "notiz.txt"})
+        touch(name, "x");
+    EXPECT_EQ(ForeignGroupFiles(dir, 3), (QStringList{"03.BMP", "3.BMP.ALT", "4.BMP", "notiz.txt"}));
+    EXPECT_EQ(LastPartFileNumber(dir, 3), 3);
+    EXPECT_EQ(LastPartFileNumber(dir, 9999), 4);
+    EXPECT_EQ(LastPartFileNumber(dir, 2), 2);
 }
 
 TEST(LibSymbol, NewPartIsASquareOutlineFrom4To35)

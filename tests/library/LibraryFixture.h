@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -12,10 +16,12 @@
 #include <memory>
 
 #include "editor/Drumo.h"
+#include "editor/SBEx.h"
 #include "editor/Program.h"
 #include "elements/Bauteil.h"
 #include "library/LibGroup.h"
 #include "platform/Bitmap.h"
+#include "platform/Controls.h"
 #include "platform/BmpFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Win1252.h"
@@ -36,6 +42,18 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
+}
+
+// Every file and folder below dir, hidden ones too, with the files' bytes.
+inline QMap<QString, QByteArray> snapshot(const QString& dir)
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        all.insert(QDir(dir).relativeFilePath(path), QFileInfo(path).isDir() ? QByteArray("<dir>") : readFile(path));
+    }
+    return all;
 }
 
 // Lines ended by CR LF, in the files' code page.
@@ -106,6 +124,12 @@ protected:
         QApplication::processEvents();
     }
 
+    void choose(int g)
+    {
+        form->GruppenBox->setCurrentIndex(g);
+        form->GruppenBoxChange();
+    }
+
     QString groupDir(int g) const { return dir + QString("LIB_%1").arg(g + 1); }
     QString file(int g, int k, const char* ext) const { return groupDir(g) + QString("/%1.%2").arg(k).arg(ext); }
     QStringList filesIn(int g) const
@@ -113,6 +137,13 @@ protected:
         return QDir(groupDir(g)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
+    // The parts drawn on the library panel, of every group.
+    int partsOnPanel() const
+    {
+        int n = 0;
+        ForEachControl(form->BTScrollBox->Client(), [&](TPaintBox* c) { n += qobject_cast<TBauteil*>(c) != nullptr; });
+        return n;
+    }
     TLibGroup* group(int g) const { return form->LibGroups[g]; }
     TBauteil* part(int g, int k) const { return group(g)->Parts.Items(k); }
     QString designator(int g, int k) const { return part(g, k)->DesignatorLabel->Text; }

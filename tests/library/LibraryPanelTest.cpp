@@ -33,11 +33,6 @@ protected:
         writeGroup(2, {32});
         start();
     }
-    void choose(int g)
-    {
-        form->GruppenBox->setCurrentIndex(g);
-        form->GruppenBoxChange();
-    }
     QAction* item(const char* name) const { return form->LibraryPopup->findChild<QAction*>(name); }
     QStringList enabledItems()
     {
@@ -248,7 +243,18 @@ TEST_F(Panel, NewGroupIsShownAtOnceEvenOverAnExistingDirectory)
     startThree();
     QDir().mkpath(groupDir(3));
     writeFile(file(3, 1, "BMP"), "alt");
+    // The folder holds a file of no group: taken over only after a question.
     nameDialogAnswers("Dioden");
+    answers = {IDNO};
+    form->NeueGruppeClick();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains("LIB_4")) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains("1.BMP")) << boxes()[0].text.toStdString();
+    EXPECT_EQ(form->LibGroups.size(), 3);
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"3", "Eins", "3", "Zwei", "2", "Drei", "1"}));
+
+    nameDialogAnswers("Dioden");
+    answers = {IDYES};
     shownName = "?";
     NeueGruppeDlg->GruppenName->setText("vom letzten Mal");
     form->NeueGruppeClick();
@@ -293,7 +299,7 @@ TEST_F(Panel, DeletingTheSecondOfThreeGroupsRenumbersTheThird)
     EXPECT_EQ(boxes().size(), 2);
 }
 
-TEST_F(Panel, AGroupWhoseDirectoryHoldsForeignFilesStaysEmpty)
+TEST_F(Panel, AGroupWhoseDirectoryHoldsForeignFilesStaysWhole)
 {
     startThree();
     choose(1);
@@ -306,11 +312,12 @@ TEST_F(Panel, AGroupWhoseDirectoryHoldsForeignFilesStaysEmpty)
         << error.text.toStdString();
     EXPECT_TRUE(error.text.contains(QString::fromUtf8("muß leer sein")));
     EXPECT_EQ(error.flags & 0xF0, unsigned(MB_ICONERROR));
+    // Found before anything went: the group keeps its parts and files.
     ASSERT_EQ(form->LibGroups.size(), 3);
     EXPECT_EQ(form->CurGroup, 1);
-    EXPECT_EQ(group(1)->Parts.Count(), 0);
-    EXPECT_EQ(filesIn(1), QStringList{"notiz.txt"});
-    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"3", "Eins", "3", "Zwei", "0", "Drei", "1"}));
+    EXPECT_EQ(group(1)->Parts.Count(), 2);
+    EXPECT_EQ(filesIn(1), (QStringList{"1.BMP", "1.DAT", "2.BMP", "2.DAT", "notiz.txt"}));
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"3", "Eins", "3", "Zwei", "2", "Drei", "1"}));
     EXPECT_TRUE(QDir(groupDir(2)).exists());
 }
 

@@ -231,19 +231,28 @@ TEST_F(Storage, ANewPartTakesTheNumberItGetsAndKeepsFilesInItsWay)
     EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "5"}));
 }
 
-TEST_F(Storage, AFailedWriteKeepsThePartOutOfGroupAndIndex)
+TEST_F(Storage, AGroupWhoseFolderWentMissingGetsItBack)
 {
-    writeIndex({"1", "G", "1"});
+    writeIndex({"2", "G", "1", "Leer", "0", });
     writeGroup(0, {12});
+    QDir().mkpath(groupDir(2));
     start();
-    // The group's directory is gone: the symbol file cannot be written.
+    // Empty folders are easily lost when a library is copied.
     QDir(groupDir(0)).removeRecursively();
-    EXPECT_THROW(form->NeuesBauteil1Click(), Exception);
-    EXPECT_EQ(group(0)->Parts.Count(), 1);
-    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "1"}));
-    int onPanel = 0;
-    ForEachControl(form->BTScrollBox->Client(), [&](TPaintBox* c) { onPanel += qobject_cast<TBauteil*>(c) != nullptr; });
-    EXPECT_EQ(onPanel, 1);
+    form->NeuesBauteil1Click();
+    EXPECT_EQ(group(0)->Parts.Count(), 2);
+    EXPECT_EQ(filesIn(0), (QStringList{"2.BMP", "2.DAT"}));
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"2", "G", "2", "Leer", "0"}));
+    // Deleting a group whose folder is missing succeeds; no folder above
+    // the group count is renamed.
+    choose(1);
+    answers = {IDYES};
+    form->DelGruppeClick();
+    EXPECT_EQ(boxes().size(), 1);
+    ASSERT_EQ(form->LibGroups.size(), 1);
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"1", "G", "2"}));
+    EXPECT_TRUE(QDir(groupDir(2)).exists());
+    EXPECT_FALSE(QDir(groupDir(1)).exists());
 }
 
 TEST_F(Storage, AnEditedPartRewritesOnlyItsOwnFiles)

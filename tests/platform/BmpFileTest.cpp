@@ -136,3 +136,86 @@ TEST(BmpFile, BadFilesAreRefusedWithAMessage)
     EXPECT_THROW(b.LoadFromFile(path + ".missing"), EInvalidGraphic);
     EXPECT_THROW(TBitmap().SaveToFile(path), EInOutError);
 }
+
+// One symbol in every depth the format has, as other programs write it:
+// each file reads as the same black-on-white drawing. Transparent pixels
+// (alpha 0) are white whatever their colour; without an alpha mask the
+// fourth byte of a 32-bit pixel is no alpha.
+TEST(BmpFile, EveryDepthReadsAsTheSameSymbol)
+{
+    using testenv::BmpForm;
+    const int W = 13, H = 7;
+    auto ink = [](int x, int y) { return (x * 3 + y) % 4 == 0 || y == 3; }; // true: black
+    std::string expect;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x)
+            expect += ink(x, y) ? '#' : '.';
+        expect += '\n';
+    }
+    auto form = [&](int bpp, std::vector<uint32_t> palette, std::function<uint32_t(bool)> of) {
+        BmpForm s;
+        s.w = W, s.h = H, s.bpp = bpp, s.palette = std::move(palette);
+        s.value = [of, ink](int x, int y) { return of(ink(x, y)); };
+        return s;
+    };
+    const uint32_t white = 0xFFFFFF;
+    BmpForm rle8 = form(8, {white, 0x000080}, [](bool b) { return b ? 1u : 0u; });
+    rle8.rle8 = true;
+    BmpForm rgb565 = form(16, {}, [](bool b) { return b ? 0x8410u : 0xFFFFu; });
+    rgb565.masks = {0xF800, 0x07E0, 0x001F};
+    BmpForm alpha = form(32, {}, [](bool b) { return b ? 0xFF202020u : 0x00000000u; });
+    alpha.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    alpha.v5 = true;
+    BmpForm alphaBehind = alpha;
+    alphaBehind.v5 = false;
+    struct Case {
+        const char* name;
+        BmpForm form;
+    };
+    const Case cases[] = {
+        {"1 bit", form(1, {white, 0}, [](bool b) { return b ? 1u : 0u; })},
+        {"4 bit", form(4, {0xC0C0C0, white, 0}, [](bool b) { return b ? 0u : 1u; })},
+        {"8 bit", form(8, {0x102030, white}, [](bool b) { return b ? 0u : 1u; })},
+        {"8 bit RLE", rle8},
+        {"16 bit 5-5-5", form(16, {}, [](bool b) { return b ? 0x0421u : 0x7FFFu; })},
+        {"16 bit 5-6-5", rgb565},
+        {"24 bit", form(24, {}, [](bool b) { return b ? 0x808080u : 0xFFFFFFu; })},
+        {"32 bit without alpha", form(32, {}, [](bool b) { return b ? 0x00000000u : 0x00FFFFFFu; })},
+        {"32 bit with alpha", alpha},
+        {"32 bit with alpha, masks behind the header", alphaBehind},
+    };
+    for (const Case& c : cases) {
+        TBitmap b;
+        QString error;
+        ASSERT_TRUE(DecodeBmp(testenv::makeBmp(c.form), "x.bmp", b, &error)) << c.name << ": " << error.toStdString();
+        b.SetMonochrome(true);
+        EXPECT_EQ(PixelText(b, 0, 0, W, H), expect) << c.name;
+    }
+}
+
+TEST(BmpFile, RunLengthSkipsStayWhiteAndCutRunsAreRefused)
+{
+    // 4 x 2, 8-bit runs: row 0 (the bottom) "1 skip 2 1", then the picture ends.
+    auto file = [](const QByteArray& runs) {
+        testenv::BmpForm s;
+        s.w = 4, s.h = 2, s.bpp = 8, s.palette = {0xFFFFFF, 0};
+        s.value = [](int, int) { return 0u; };
+        s.rle8 = true;
+        QByteArray d = testenv::makeBmp(s);
+        const int off = int(uchar(d[10]));
+        return d.left(off) + runs;
+    };
+    TBitmap b;
+    QString error;
+    ASSERT_TRUE(DecodeBmp(file(QByteArray("\x01\x01\x00\x02\x02\x00\x01\x01\x00\x01", 10)), "r.bmp", b, &error))
+        << error.toStdString();
+    b.SetMonochrome(true);
+    EXPECT_EQ(PixelText(b, 0, 0, 4, 2), Rows({"....", "#..#"}));
+    EXPECT_FALSE(DecodeBmp(file(QByteArray("\x00\x05\x01", 3)), "r.bmp", b, &error));
+    EXPECT_TRUE(error.contains("unvollständig")) << error.toStdString();
+    // A compression the program does not read: a clear message.
+    QByteArray jpeg = file(QByteArray("\x00\x01", 2));
+    jpeg[30] = 4;
+    EXPECT_FALSE(DecodeBmp(jpeg, "j.bmp", b, &error));
+    EXPECT_TRUE(error.contains("nicht unterstützt")) << error.toStdString();
+}

@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QFileDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/Dialogs.h"
+#include "platform/Dirs.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -41,6 +45,25 @@ TEST(FileDialogs, ScriptedAnswerTakesThePersonsPlace)
     EXPECT_FALSE(o.Execute(nullptr));
     EXPECT_EQ(o.FileName, "alt");
     SetModalAnswerer(nullptr);
+}
+
+// The real file dialog keeps its state (last folder, view) in Qt's own
+// settings file: that lands in the settings folder, not the desktop's.
+TEST(FileDialogs, TheDialogsStateStaysInTheSettingsFolder)
+{
+    const QString windir = testenv::freshDir("windir");
+    setenv("DRUMO_WINDIR", windir.toLocal8Bit().constData(), 1);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<QFileDialog*>(w))
+                dlg->reject();
+    });
+    TOpenDialog o;
+    o.InitialDir = windir;
+    EXPECT_FALSE(o.Execute(nullptr));
+    EXPECT_TRUE(QFile::exists(windir + "/QtProject.conf"));
+    EXPECT_TRUE(QSettings(QSettings::UserScope, "QtProject").fileName().startsWith(windir));
+    testenv::isolateSettings();
 }
 
 TEST(MessageBoxes, ScriptedAnswersAreLogged)

@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "platform/Dirs.h"
+#include "platform/Exceptions.h"
 #include "platform/IniFile.h"
 #include "support/TestEnv.h"
 
@@ -86,6 +88,43 @@ TEST(Dirs, ProgramDirIsCutAtTheLastSlash)
     EXPECT_EQ(ProgramDirOf("C:\\DRUMO\\x:y/DRUMO30"), "C:\\DRUMO\\x:y/");
     EXPECT_EQ(ProgramDirOf("DRUMO30"), "");
     EXPECT_TRUE(ProgramDirectory().endsWith('/'));
+}
+
+} // namespace
+
+namespace {
+
+TEST(IniFile, ValuesOutsideWindows1252ComeBackAsTheyWere)
+{
+    QString path = testenv::freshDir("ini") + "/H.INI";
+    const QString polish = QString::fromUtf8("/home/a/plan-łódź.DRU");
+    const QString marked = QString::fromUtf8("\u00EF\u00BB\u00BFkein Zeichen");
+    {
+        TIniFile ini(path);
+        ini.WriteString("History", "D1", polish);
+        ini.WriteString("History", "D2", "Größe.DRU");
+        ini.WriteString("History", "D3", marked);
+    }
+    EXPECT_EQ(readFile(path), "[History]\r\nD1=\xEF\xBB\xBF" + polish.toUtf8() + "\r\nD2=Gr\xF6\xDF" "e.DRU\r\nD3=\xEF\xBB\xBF" +
+                                  marked.toUtf8() + "\r\n");
+    TIniFile again(path);
+    EXPECT_EQ(again.ReadString("History", "D1", ""), polish);
+    EXPECT_EQ(again.ReadString("History", "D2", ""), "Größe.DRU");
+    EXPECT_EQ(again.ReadString("History", "D3", ""), marked);
+}
+
+TEST(IniFile, AFailedWriteRaisesOnceAndKeepsTheValuesForTheSession)
+{
+    const QString dir = testenv::freshDir("ini");
+    QDir(dir).mkdir("DRUMO.INI");
+    TIniFile ini(dir + "/DRUMO.INI");
+    EXPECT_FALSE(ini.WriteFailed());
+    EXPECT_THROW(ini.WriteString("History", "D1", "a"), EInOutError);
+    EXPECT_TRUE(ini.WriteFailed());
+    EXPECT_NO_THROW(ini.WriteString("History", "D2", "b"));
+    EXPECT_EQ(ini.ReadString("History", "D1", ""), "a");
+    EXPECT_EQ(ini.ReadString("History", "D2", ""), "b");
+    EXPECT_TRUE(QFileInfo(dir + "/DRUMO.INI").isDir());
 }
 
 } // namespace

@@ -2,8 +2,14 @@
 
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/resource.h>
+
+#include "platform/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -59,4 +65,50 @@ TEST(SafeFile, RefusesMissingAndOversizedFiles)
     EXPECT_EQ(data, QByteArray("vorher"));
     EXPECT_TRUE(ReadFileWhole(dir + "/gross.dru", 101, &data, &error));
     EXPECT_EQ(data.size(), 101);
+}
+
+// Under a file-size limit (ulimit -f) a large write must not end the
+// program: it fails, and the user reads that the disk is full.
+[[noreturn]] void writePastAFileSizeLimit(const QString& name)
+{
+    InstallPlatform(qApp);
+    const rlimit limit{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    QString error;
+    const bool written = WriteFileWhole(name, QByteArray(100000, 'x'), &error);
+    const bool clean = QDir(QFileInfo(name).path()).entryList(QDir::Files | QDir::Hidden).isEmpty();
+    std::_Exit(!written && error.contains("nicht genug Platz") && clean ? 0 : 3);
+}
+
+TEST(SafeFileDeathTest, AFileSizeLimitFailsTheWriteAsAFullDisk)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString name = testenv::freshDir("limit") + "/plan.dru";
+    EXPECT_EXIT(writePastAFileSizeLimit(name), testing::ExitedWithCode(0), "");
+}
+
+TEST(SafeFile, EveryStepReportsInGermanWhereTheDiskFails)
+{
+    const QString dir = testenv::freshDir("steps");
+    ASSERT_TRUE(WriteFileWhole(dir + "/a", "a"));
+    struct Case {
+        int error;
+        const char* words;
+    };
+    for (const Case& c : {Case{ENOSPC, "nicht genug Platz"}, Case{EFBIG, "nicht genug Platz"},
+                          Case{EACCES, "verweigert"}, Case{EIO, "Fehler"}}) {
+        SetFileFaultHook([&](const FileStep&) { return c.error; });
+        QString write, remove, rename, mkdir, read;
+        QByteArray bytes;
+        EXPECT_FALSE(WriteFileWhole(dir + "/a", "neu", &write));
+        EXPECT_FALSE(RemoveFile(dir + "/a", &remove));
+        EXPECT_FALSE(RenameFile(dir + "/a", dir + "/b", &rename));
+        EXPECT_FALSE(MakeDir(dir + "/d", &mkdir));
+        EXPECT_FALSE(ReadFileWhole(dir + "/a", 100, &bytes, &read));
+        SetFileFaultHook(nullptr);
+        for (const QString& e : {write, remove, rename, mkdir})
+            EXPECT_TRUE(e.contains(QString::fromUtf8(c.words)) && e.contains(dir)) << e.toStdString();
+        EXPECT_EQ(contents(dir + "/a"), "a");
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a"});
+    }
 }

@@ -1,0 +1,307 @@
+#include <QLineEdit>
+#include <QComboBox>
+#include <cerrno>
+
+#include "editor/Bt_dlg.h"
+#include "editor/SBEx.h"
+#include "library/Grp_Dlg.h"
+#include "library/LibraryFiles.h"
+#include "platform/Exceptions.h"
+#include "platform/Messages.h"
+#include "platform/SafeFile.h"
+#include "symboleditor/B_edit.h"
+#include "support/Mouse.h"
+#include "tests/library/LibraryFixture.h"
+
+namespace {
+
+using libtest::Library;
+using libtest::lines;
+using libtest::readFile;
+using libtest::snapshot;
+using libtest::writeFile;
+
+// The library on a disk that fails where the test says, through the file
+// layer every library command goes through.
+class Disk : public Library {
+protected:
+    void TearDown() override
+    {
+        SetFileFaultHook(nullptr);
+        Library::TearDown();
+    }
+    // Every step on a path below `under` (a folder or a file) fails.
+    void failBelow(const QString& under, int error)
+    {
+        SetFileFaultHook([under, error](const FileStep& s) {
+            const bool hit = s.path == under || s.path.startsWith(under + "/") || s.target.startsWith(under + "/");
+            return hit ? error : 0;
+        });
+    }
+    // Only writing this one file fails.
+    void failWriting(const QString& file, int error)
+    {
+        SetFileFaultHook([file, error](const FileStep& s) { return s.op == FileStep::Write && s.path == file ? error : 0; });
+    }
+    // The group-name dialog is confirmed with this name.
+    void nameDialogGives(const QString& name)
+    {
+        onForm = [name](const ModalRequest&) {
+            NeueGruppeDlg->GruppenName->setText(name);
+            return ModalAnswer{mrOk, {}};
+        };
+    }
+    void restart()
+    {
+        FreeForms(form.release());
+        asked.clear();
+        start();
+    }
+    // Three groups: "Eins" with five parts, "Zwei" with two, "Drei" with one.
+    void startLibrary()
+    {
+        writeIndex({"3", "Eins", "5", "Zwei", "2", "Drei", "1"});
+        writeGroup(0, {12, 16, 20, 24, 28});
+        writeGroup(1, {12, 16});
+        writeGroup(2, {12});
+        start();
+    }
+    QList<int> counts() const
+    {
+        QList<int> c;
+        for (TLibGroup* g : form->LibGroups)
+            c << g->Parts.Count();
+        return c;
+    }
+    QStringList designators(int g) const
+    {
+        QStringList d;
+        for (int k = 0; k < group(g)->Parts.Count(); ++k)
+            d << designator(g, k);
+        return d;
+    }
+};
+
+TEST_F(Disk, DeletingInAFolderThatCannotBeWrittenChangesNothingAndSaysSo)
+{
+    startLibrary();
+    const auto before = snapshot(dir);
+    failBelow(groupDir(0), EACCES);
+    part(0, 1)->SetMarked(true);
+    try {
+        form->DeleteClick();
+        ADD_FAILURE() << "the failure was not reported";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("verweigert")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("nicht verändert")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(designators(0), (QStringList{"P0.0", "P0.1", "P0.2", "P0.3", "P0.4"}));
+    EXPECT_EQ(snapshot(dir), before);
+
+    // The last part is still written to its own files, and a restart brings
+    // back what was shown.
+    SetFileFaultHook(nullptr);
+    TMessage m;
+    form->UMDeselectLib(m);
+    part(0, 4)->SetMarked(true);
+    part(0, 4)->DesignatorLabel->SetText("neu");
+    form->UMSaveLibPart(m);
+    EXPECT_TRUE(readFile(file(0, 5, "DAT")).contains("neu"));
+    EXPECT_TRUE(readFile(file(0, 4, "DAT")).contains("P0.3"));
+    restart();
+    EXPECT_EQ(designators(0), (QStringList{"P0.0", "P0.1", "P0.2", "P0.3", "neu"}));
+}
+
+// Every library command, with LIB.DAT failing as its last step: the steps
+// before it are undone, so the folder holds every byte it held, memory
+// shows what the disk holds, and the next start agrees.
+TEST_F(Disk, WhenTheIndexCannotBeWrittenEveryCommandUndoesItsSteps)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"delete a part", [this] { part(0, 1)->SetMarked(true), form->DeleteClick(); }},
+        {"cut a part", [this] { part(0, 4)->SetMarked(true), form->CutClick(); }},
+        {"new part", [this] { form->NeuesBauteil1Click(); }},
+        {"insert two parts",
+         [this] {
+             choose(1);
+             part(1, 0)->SetMarked(true);
+             part(1, 1)->SetMarked(true);
+             form->CopyMarkedLibParts();
+             choose(2);
+             form->InsertClick();
+         }},
+        {"new group",
+         [this] {
+             nameDialogGives("Neu");
+             form->NeueGruppeClick();
+         }},
+        {"rename group",
+         [this] {
+             nameDialogGives("Anders");
+             form->RenGruppeClick();
+         }},
+        {"delete group",
+         [this] {
+             choose(1);
+             answers = {IDYES};
+             form->DelGruppeClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (form)
+            FreeForms(form.release());
+        dir = testenv::freshDir("lib") + "/";
+        setenv("DRUMO_PROGRAMDIR", dir.toLocal8Bit().constData(), 1);
+        asked.clear();
+        onForm = nullptr;
+        startLibrary();
+        const auto before = snapshot(dir);
+        const QList<int> shown = counts();
+        failWriting(dir + "LIB.DAT", ENOSPC);
+        try {
+            c.run();
+            ADD_FAILURE() << "the failure was not reported";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains("nicht genug Platz")) << e.Message().toStdString();
+        }
+        SetFileFaultHook(nullptr);
+        EXPECT_EQ(snapshot(dir), before);
+        EXPECT_EQ(counts(), shown);
+        EXPECT_EQ(form->GruppenBox->count(), 3);
+        EXPECT_EQ(group(1)->Name, "Zwei");
+        EXPECT_EQ(partsOnPanel(), 8);
+        restart();
+        EXPECT_EQ(counts(), shown);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
+TEST_F(Disk, AMissingIndexBesideGroupFoldersIsToldAndTheirFilesAreKept)
+{
+    writeGroup(0, {12, 16});
+    const QByteArray first = readFile(file(0, 1, "BMP"));
+    start();
+    EXPECT_TRUE(form->LibGroups.isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains("LIB.DAT")) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains("LIB_1")) << boxes()[0].text.toStdString();
+    // The next new group does not take over LIB_1 without a word.
+    nameDialogGives("Neu");
+    answers = {IDNO};
+    form->NeueGruppeClick();
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(form->LibGroups.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + "LIB.DAT"));
+    answers = {IDYES};
+    form->NeueGruppeClick();
+    ASSERT_EQ(form->LibGroups.size(), 1);
+    form->NeuesBauteil1Click();
+    EXPECT_EQ(readFile(file(0, 1, "BMP") + ".ALT"), first);
+    EXPECT_TRUE(QFile::exists(file(0, 2, "DAT")));
+}
+
+TEST_F(Disk, ADamagedCountCostsOnlyThePartsThatExist)
+{
+    writeIndex({"2", "G", "9999", "H", "1"});
+    writeGroup(0, {12, 16});
+    writeGroup(1, {20});
+    start();
+    ASSERT_EQ(counts(), (QList<int>{2, 1}));
+    EXPECT_EQ(partsOnPanel(), 3);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains("9999")) << boxes()[0].text.toStdString();
+    // Not placed over the main window, which has no place yet: centred on
+    // the screen.
+    EXPECT_EQ(boxes()[0].owner, nullptr);
+    // The index then says what there is.
+    form->NeuesBauteil1Click();
+    EXPECT_EQ(readFile(dir + "LIB.DAT"), lines({"2", "G", "3", "H", "1"}));
+}
+
+TEST_F(Disk, AStandInIsNeverWrittenOverTheFileItStandsFor)
+{
+    writeIndex({"1", "G", "2"});
+    writeGroup(0, {12, 16});
+    // A bitmap of a kind the program does not read (JPEG inside).
+    QByteArray foreign = readFile(file(0, 1, "BMP"));
+    foreign[30] = 4;
+    writeFile(file(0, 1, "BMP"), foreign);
+    start();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains("1.BMP")) << boxes()[0].text.toStdString();
+    TBauteil* P = part(0, 0);
+    EXPECT_EQ(P->SymbolWidth, 41);
+    // Its dialog confirmed: the data file follows, the symbol file stays.
+    P->SetMarked(true);
+    P->DesignatorLabel->SetText("T#");
+    TMessage m;
+    form->UMSaveLibPart(m);
+    EXPECT_EQ(readFile(file(0, 1, "BMP")), foreign);
+    EXPECT_TRUE(readFile(file(0, 1, "DAT")).contains("T#"));
+    // A symbol drawn in its place is written, and the old file is kept.
+    P->Symbol = P->MakeSymbolHandle(libtest::block(8, 8));
+    form->UMSaveLibPart(m);
+    EXPECT_EQ(readFile(file(0, 1, "BMP") + ".ALT"), foreign);
+    TBitmap stored;
+    ASSERT_TRUE(ReadBmpFile(file(0, 1, "BMP"), stored, nullptr));
+    EXPECT_EQ(stored.Width(), 8);
+}
+
+TEST_F(Disk, AFailedRewriteOfAnEditedPartKeepsBothItsFilesAndSaysSo)
+{
+    writeIndex({"1", "G", "2"});
+    writeGroup(0, {12, 16});
+    start();
+    const auto before = snapshot(dir);
+    failWriting(file(0, 2, "DAT"), EFBIG);
+    part(0, 1)->SetMarked(true);
+    part(0, 1)->Symbol = part(0, 1)->MakeSymbolHandle(libtest::block(30, 8));
+    TMessage m;
+    form->UMSaveLibPart(m);
+    EXPECT_EQ(snapshot(dir), before);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains("nicht genug Platz")) << boxes()[0].text.toStdString();
+}
+
+// The double-click's symbol editor makes the part wider: the group flows
+// again, as after the popup's edit, so no part lies over another.
+TEST_F(Disk, ADoubleClickEditThatResizesASymbolLaysTheGroupOut)
+{
+    writeIndex({"1", "G", "3"});
+    writeGroup(0, {12, 16, 20});
+    start();
+    TBauteil* P = part(0, 0);
+    onForm = [P](const ModalRequest& r) {
+        if (r.dialog == BauteilDlg)
+            return ModalAnswer{mrEditor, {}};
+        // The user draws a wide bar where the symbol stood in the editor.
+        TBitmap& b = *BEdit->Bitmap;
+        b = TBitmap(b.Width(), b.Height(), true);
+        const int x0 = P->EditorOrigin.X - 4, y0 = P->EditorOrigin.Y - 4;
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 60; ++x)
+                b.SetPixel(x, y, clBlack);
+        return ModalAnswer{mrOk, {}};
+    };
+    const int left = P->Left();
+    // The window's own layout is done before the edit.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    mouse::doubleClick(P, {2, 2});
+    ASSERT_EQ(P->Width(), 60);
+    EXPECT_EQ(P->Left(), left);
+    auto place = [this](int k) { return QRect(part(0, k)->Left(), part(0, k)->Top(), part(0, k)->Width(), part(0, k)->Height()); };
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_FALSE(place(a).intersects(place(b))) << a << " over " << b;
+    TBitmap stored;
+    ASSERT_TRUE(ReadBmpFile(file(0, 1, "BMP"), stored, nullptr));
+    EXPECT_EQ(stored.Width(), 60);
+}
+
+} // namespace
