@@ -105,7 +105,8 @@ protected:
         form.reset(CreateForms({}));
         form->resize(900, 700);
         form->show();
-        QApplication::processEvents();
+        // A real window system paints a window only once it has exposed it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     QImage surface(const QRect& r)
     {

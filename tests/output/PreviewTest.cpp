@@ -71,7 +71,8 @@ protected:
         Preview->LineList = &form->LineList;
         Preview->PunktList = &form->PunktList;
         Preview->show();
-        QApplication::processEvents();
+        // A real window system paints a window only once it has exposed it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview));
     }
     QImage page()
     {

@@ -1,6 +1,7 @@
 #include "support/XServer.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -110,6 +111,41 @@ int startXvfb()
     return std::atoi(number.c_str());
 }
 
+bool reparented(xcb_connection_t* c, xcb_window_t w, xcb_window_t root)
+{
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    const bool framed = r && r->parent != root;
+    std::free(r);
+    return framed;
+}
+
+// Having announced itself, openbox still drops the windows mapped while it
+// starts; it is ready once it has framed a probe window of ours.
+void waitUntilManaged(xcb_connection_t* c, xcb_window_t root, Clock::time_point end)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    for (;;) {
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        const auto retry = Clock::now() + std::chrono::milliseconds(200);
+        while (Clock::now() < retry) {
+            if (reparented(c, probe, root)) {
+                xcb_destroy_window(c, probe);
+                xcb_flush(c);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (Clock::now() > end) {
+            xcb_disconnect(c);
+            fail("openbox verwaltet keine Fenster");
+        }
+    }
+}
+
 // The window manager is ready once it has announced itself on the root window.
 bool wmAnnounced(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check)
 {
@@ -147,6 +183,7 @@ void startWindowManager(const std::string& display)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    waitUntilManaged(c, root, end);
     xcb_disconnect(c);
 }
 
@@ -197,6 +234,73 @@ void stopOwnDisplay()
 bool onRealX()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+std::vector<uint32_t> property(QWidget* window, const char* name, xcb_atom_t type)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(window->winId()), atom(c, name), type, 0, 64), nullptr);
+    std::vector<uint32_t> values;
+    if (r && r->format == 32) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        values.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return values;
+}
+
+} // namespace
+
+FrameRequest frameRequest(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    // flags, functions, decorations, ...; bit values of the Motif hints.
+    const std::vector<uint32_t> v = property(window, "_MOTIF_WM_HINTS", atom(c, "_MOTIF_WM_HINTS"));
+    FrameRequest r;
+    if (v.size() < 3)
+        return r;
+    const bool all = v[2] & 1;
+    r.title = all || (v[2] & 0x08);
+    r.minimise = all || (v[2] & 0x20);
+    r.maximise = all || (v[2] & 0x40);
+    r.close = (v[0] & 1) ? ((v[1] & 1) || (v[1] & 0x20)) : true;
+    return r;
+}
+
+QStringList allowedActions(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    QStringList names;
+    if (!c)
+        return names;
+    for (uint32_t a : property(window, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)) {
+        xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr);
+        if (r)
+            names << QString::fromLatin1(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r));
+        std::free(r);
+    }
+    return names;
 }
 
 } // namespace testenv
