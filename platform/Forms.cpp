@@ -1,8 +1,10 @@
 #include "platform/Forms.h"
 
+#include <QEventLoop>
 #include <QFrame>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 #include <optional>
 
@@ -83,6 +85,33 @@ private:
 };
 
 } // namespace
+
+bool ShowExposed(QWidget* window, int timeoutMs)
+{
+    window->show();
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return false;
+    if (!handle->isExposed()) {
+        struct Waiter : QObject {
+            QEventLoop loop;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Expose && static_cast<QWindow*>(o)->isExposed())
+                    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                return false;
+            }
+        } waiter;
+        handle->installEventFilter(&waiter);
+        QTimer::singleShot(timeoutMs, &waiter.loop, &QEventLoop::quit);
+        if (!handle->isExposed())
+            waiter.loop.exec(QEventLoop::ExcludeUserInputEvents);
+        handle->removeEventFilter(&waiter);
+    }
+    // What the exposure asked for, painted now.
+    window->repaint();
+    return handle->isExposed();
+}
 
 void CentreOnScreen(QWidget* window)
 {

@@ -39,6 +39,12 @@ Qt::WindowFlags DialogBorderFlags();
 // is corrected once the window is exposed with its real frame.
 void CentreOnScreen(QWidget* window);
 
+// Shows a window and waits (at most timeoutMs, user input held back) until
+// the window system has exposed it, so that what it paints reaches the
+// screen at once: a window painted before it is exposed stays blank.
+// False when the time ran out.
+bool ShowExposed(QWidget* window, int timeoutMs = 2000);
+
 // The original's bevel: an etched frame (bsFrame) or a lowered box (bsBox).
 enum TBevelShape { bsFrame, bsBox };
 QFrame* NewBevel(QWidget* parent, const QString& name, const QRect& bounds, TBevelShape shape);
