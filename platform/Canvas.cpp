@@ -370,12 +370,14 @@ static const std::vector<int>& dashPattern(TPenStyle s)
     }
 }
 
+// Whether each pixel along a line is inked; a wide pen's runs grow with its
+// width, so its dashes keep their proportions.
 class DashWalker {
 public:
-    explicit DashWalker(const std::vector<int>& p) : m_p(p)
+    explicit DashWalker(const std::vector<int>& p, int scale = 1) : m_p(p), m_scale(scale)
     {
         for (int v : p)
-            m_total += v;
+            m_total += v * scale;
     }
     bool next()
     {
@@ -383,15 +385,16 @@ public:
             return true;
         int pos = m_i++ % m_total;
         for (size_t k = 0; k < m_p.size(); ++k) {
-            if (pos < m_p[k])
+            if (pos < m_p[k] * m_scale)
                 return k % 2 == 0;
-            pos -= m_p[k];
+            pos -= m_p[k] * m_scale;
         }
         return true;
     }
 
 private:
     const std::vector<int>& m_p;
+    int m_scale;
     int m_total = 0;
     int m_i = 0;
 };
@@ -541,16 +544,23 @@ TPoint TCanvas::DPtoLP(TPoint p) const
 
 // ------------------------------------------------ clipping
 
+void TCanvas::SetPaper(bool paper)
+{
+    m_paper = paper;
+    applyPainterClip();
+}
+
 QRect TCanvas::deviceBounds() const
 {
     if (m_image)
         return m_image->rect();
-    // Paper and recordings have no pixels to stay within; the painter clips.
-    if (IsVectorDevice())
+    if (!m_painter || !m_painter->device())
+        return QRect();
+    // A recording has no edge; paper ends at its printable area, as a widget
+    // or an image at its last pixel.
+    if (m_painter->device()->devType() == QInternal::Picture)
         return QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
-    if (m_painter && m_painter->device())
-        return QRect(0, 0, m_painter->device()->width(), m_painter->device()->height());
-    return QRect();
+    return QRect(0, 0, m_painter->device()->width(), m_painter->device()->height());
 }
 
 QRect TCanvas::deviceClip() const
@@ -563,8 +573,9 @@ void TCanvas::applyPainterClip()
 {
     if (!m_painter)
         return;
-    if (m_hasClip)
-        m_painter->setClipRect(m_clip);
+    // A printer's painter would draw into the page margin.
+    if (m_hasClip || m_paper)
+        m_painter->setClipRect(deviceClip());
     else
         m_painter->setClipping(false);
 }
@@ -689,7 +700,11 @@ void TCanvas::LineTo(int x, int y)
                 spans.add(py, px, px + 1);
         });
     } else {
-        // Wide pens are solid with round ends: a disc moved along the line.
+        // Wide pens have round ends: a disc moved along the line. On paper a
+        // styled pen stays styled, so a cut line printed at a high resolution
+        // is still dashed.
+        static const std::vector<int> solid;
+        DashWalker dash(m_paper ? dashPattern(Pen.Style) : solid, w);
         int half = w / 2;
         RowShape disc = ellipseShape(-half, -half, w - half, w - half);
         std::map<int, std::pair<int, int>> rows;
@@ -706,9 +721,19 @@ void TCanvas::LineTo(int x, int y)
                     it->second = {std::min(it->second.first, cx + l), std::max(it->second.second, cx + r)};
             }
         };
-        walk(true, stamp);
-        for (auto& [y, lr] : rows)
-            spans.add(y, lr.first, lr.second + 1);
+        // Each dash's rows are whole; the gaps between dashes stay open.
+        auto endDash = [&] {
+            for (auto& [y, lr] : rows)
+                spans.add(y, lr.first, lr.second + 1);
+            rows.clear();
+        };
+        walk(true, [&](int px, int py) {
+            if (dash.next())
+                stamp(px, py);
+            else
+                endDash();
+        });
+        endDash();
     }
     spans.normalize();
     fillSpans(spans, Pen.Color, code);

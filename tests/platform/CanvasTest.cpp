@@ -7,6 +7,7 @@
 #include "PixelText.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
+#include "platform/Printer.h"
 
 namespace {
 
@@ -136,6 +137,26 @@ TEST(Canvas, StyledPensWiderThanOnePixelDrawSolid)
         black += d.Pixel(x, 1) == clBlack;
     EXPECT_GT(black, 10);
     EXPECT_LT(black, 30);
+}
+
+// On paper the same pen keeps its dots, each as long as the pen is wide
+// times its length at one pixel (3 on, 3 off), with round ends.
+TEST(Canvas, StyledPensWiderThanOnePixelStayStyledOnPaper)
+{
+    auto printer = TPrinter::CreateMemory(60, 7, 600, 600);
+    printer->BeginDoc();
+    TCanvas* c = printer->Canvas();
+    c->Pen.Style = psDot;
+    c->Pen.Width = 3;
+    c->MoveTo(5, 3);
+    c->LineTo(50, 3);
+    printer->EndDoc();
+    const QImage& page = printer->Pages()[0];
+    QString row;
+    for (int x = 0; x < 60; ++x)
+        row += qGray(page.pixel(x, 3)) < 128 ? '#' : '.';
+    // Dots of 9 centres grown by the disc to 11 pixels, gaps of 9 less the disc.
+    EXPECT_EQ(row, "....###########.......###########.......###########.........") << row.toStdString();
 }
 
 TEST(Canvas, FloodFillStopsAtADiagonalBorder)

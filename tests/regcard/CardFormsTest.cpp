@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -22,6 +23,8 @@
 #include "platform/Types.h"
 #include "regcard/Regist.h"
 #include "regcard/Vorsch.h"
+#include "support/Pdf.h"
+#include "support/TestEnv.h"
 
 using namespace telvanor;
 
@@ -343,6 +346,51 @@ TEST_F(CardForms, PrintingPutsTheCardAtTrueSizeOnTheTopOfThePage)
     }
     EXPECT_EQ(ModalLog().size(), 2);
     EXPECT_EQ(ModalLog().first().kind, ModalRequest::Print);
+}
+
+// Dark runs along a row from x0 to x1: the dashes of a dashed line.
+int darkRuns(const QImage& img, int y, int x0, int x1)
+{
+    int runs = 0;
+    bool dark = false;
+    for (int x = x0; x < x1; ++x) {
+        const bool d = isDark(img.pixel(x, y));
+        runs += d && !dark;
+        dark = d;
+    }
+    return runs;
+}
+
+// The card's cut lines are dashed (pen width 1) on paper of any resolution:
+// a pen wider than one printer dot keeps its dashes, grown with its width.
+TEST_F(CardForms, CutLinesStayDashedOnPaper)
+{
+    for (int dpi : {300, 600, 1200}) {
+        SCOPED_TRACE(dpi);
+        SetPrinter(TPrinter::CreateMemory(dpi * 210 / 25, dpi * 120 / 25, dpi, dpi));
+        form2->PrintKnopfClick();
+        ASSERT_EQ(Printer().Pages().size(), 1u);
+        const QImage& page = Printer().Pages()[0];
+        const int length = RoundHalfEven(2100.0 * dpi / 254);
+        const int width = std::max(1, RoundHalfEven(dpi / 254.0));
+        // 18 on and 6 off at one dot, each times the pen's width in dots.
+        const int period = 24 * width;
+        EXPECT_NEAR(darkRuns(page, 0, 0, length), length / period, 2);
+        EXPECT_LT(darkInRow(page, 0, 0, length), length * 85 / 100);
+    }
+    // The PDF target at its highest resolution, as a reader shows it.
+    const QString pdf = testenv::freshDir("card") + "/karte.pdf";
+    SetPrinter(TPrinter::CreatePdf(pdf, 1200));
+    form2->PrintKnopfClick();
+    const QRect area = Printer().QtPrinter()->pageLayout().paintRectPixels(300);
+    const QImage top = testenv::renderPdfPage(pdf, 300, 1, QRect(area.left(), area.top(), 2500, 30));
+    ASSERT_FALSE(top.isNull()) << "pdftoppm";
+    int row = 0;
+    for (int y = 0; y < top.height(); ++y)
+        if (darkInRow(top, y, 0, top.width()) > darkInRow(top, row, 0, top.width()))
+            row = y;
+    EXPECT_GT(darkInRow(top, row, 0, top.width()), 1500); // the line is there
+    EXPECT_GT(darkRuns(top, row, 0, top.width()), 60);     // and dashed
 }
 
 TEST_F(CardForms, CancelledPrintDialogPrintsNothing)
