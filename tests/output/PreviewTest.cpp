@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -361,6 +363,32 @@ TEST_F(PreviewWindow, PdfPageIsCutAtThePrintableAreasEdge)
     EXPECT_LE(ink.left(), area.left() + 1);
     EXPECT_GE(ink.right(), area.right() - 1);
     EXPECT_GE(ink.bottom(), area.bottom() - 1);
+}
+
+// The setup only chooses the printer: the real dialog's confirming button
+// reads "OK", not "Drucken".
+TEST_F(PreviewWindow, SetupDialogConfirmsWithOk)
+{
+    SetPrinter(TPrinter::CreatePdf(testenv::freshDir("setup") + "/x.pdf"));
+    SetModalAnswerer(nullptr);
+    open();
+    QString title, confirm;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg || dlg == Preview)
+            return;
+        poll.stop();
+        title = dlg->windowTitle();
+        if (auto* box = dlg->findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                confirm = ok->text();
+        dlg->reject();
+    });
+    poll.start(20);
+    QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(title, "Druckereinrichtung");
+    EXPECT_EQ(confirm, "OK");
 }
 
 TEST_F(PreviewWindow, APrinterThatCannotStartReportsAndStaysUsable)
