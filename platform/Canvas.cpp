@@ -1,10 +1,12 @@
 #include "platform/Canvas.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -973,10 +975,49 @@ QFont TCanvas::DeviceFont() const
     return f;
 }
 
+namespace {
+// A line of text on a raster target as the original's screen set it: glyph
+// after glyph, each advancing by its width rounded to whole pixels, without
+// kerning. Qt's fractional advances, rounded where each glyph lands, space
+// small text unevenly ("Kau fdatum", "Mül er").
+struct PixelLine {
+    QGlyphRun run;
+    int width = 0;
+};
+
+PixelLine pixelLine(const QFont& font, const QString& text)
+{
+    PixelLine line;
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid() || text.isEmpty())
+        return line;
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    for (const QPointF& a : advances) {
+        positions << QPointF(line.width, 0);
+        line.width += qRound(a.x());
+    }
+    line.run.setRawFont(raw);
+    line.run.setGlyphIndexes(glyphs);
+    line.run.setPositions(positions);
+    return line;
+}
+}
+
+int TCanvas::deviceTextWidth(const QFont& f, const QString& text) const
+{
+    if (IsVectorDevice())
+        return QFontMetrics(f).horizontalAdvance(text);
+    return pixelLine(f, text).width;
+}
+
 TPoint TCanvas::TextExtent(const QString& text)
 {
-    QFontMetrics fm(DeviceFont());
-    int w = fm.horizontalAdvance(text), h = fm.ascent() + fm.descent();
+    const QFont f = DeviceFont();
+    QFontMetrics fm(f);
+    int w = deviceTextWidth(f, text), h = fm.ascent() + fm.descent();
     if (m_mapMode == MM_TEXT)
         return {w, h};
     return {RoundHalfEven(w / std::fabs(scaleX())), RoundHalfEven(h / std::fabs(scaleY()))};
@@ -997,18 +1038,28 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     TPoint p = LPtoDP({x, y});
     QFont f = DeviceFont();
     QFontMetrics fm(f);
-    int w = fm.horizontalAdvance(text), h = fm.ascent() + fm.descent();
+    const bool vector = IsVectorDevice();
+    const PixelLine line = vector ? PixelLine() : pixelLine(f, text);
+    int w = vector ? fm.horizontalAdvance(text) : line.width, h = fm.ascent() + fm.descent();
     bool opaque = Brush.Style != bsClear;
+    auto draw = [&](QPainter& painter, QPoint origin) {
+        if (vector)
+            painter.drawText(origin, text);
+        else
+            painter.drawGlyphRun(origin, line.run);
+    };
     if (m_image && !m_image->isNull() && w > 0 && h > 0) {
-        // Drawn aside and copied in, so monochrome images get text too.
-        QImage glyphs(w, h, QImage::Format_ARGB32_Premultiplied);
+        // Drawn aside and copied in, so monochrome images get text too; the
+        // margin keeps what overhangs the advances (the hook of an "f").
+        const int m = h;
+        QImage glyphs(w + 2 * m, h, QImage::Format_ARGB32_Premultiplied);
         glyphs.fill(Qt::transparent);
         {
             QPainter gp(&glyphs);
             gp.setRenderHint(QPainter::TextAntialiasing, false);
             gp.setFont(f);
             gp.setPen(Qt::black);
-            gp.drawText(QPoint(0, fm.ascent()), text);
+            draw(gp, QPoint(m, fm.ascent()));
         }
         QRect c = deviceClip();
         uint32_t fore = targetValue(*m_image, Font.Color);
@@ -1018,13 +1069,13 @@ void TCanvas::TextOut(int x, int y, const QString& text)
             if (ty < c.top() || ty > c.bottom())
                 continue;
             const uint32_t* g = reinterpret_cast<const uint32_t*>(glyphs.constScanLine(gy));
-            for (int gx = 0; gx < w; ++gx) {
+            for (int gx = -m; gx < w + m; ++gx) {
                 int tx = p.X + gx;
                 if (tx < c.left() || tx > c.right())
                     continue;
-                if (qAlpha(g[gx]) >= 128)
+                if (qAlpha(g[gx + m]) >= 128)
                     writeWord(*m_image, tx, ty, fore);
-                else if (opaque)
+                else if (opaque && gx >= 0 && gx < w)
                     writeWord(*m_image, tx, ty, back);
             }
         }
@@ -1035,7 +1086,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
             m_painter->fillRect(QRect(p.X, p.Y, w, h), ToQColor(Brush.Color));
         m_painter->setFont(f);
         m_painter->setPen(ToQColor(Font.Color));
-        m_painter->drawText(QPoint(p.X, p.Y + fm.ascent()), text);
+        draw(*m_painter, QPoint(p.X, p.Y + fm.ascent()));
         m_painter->restore();
     }
     m_penPos = {x + TextWidth(text), y};

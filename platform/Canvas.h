@@ -247,6 +247,7 @@ private:
     double scaleX() const;
     double scaleY() const;
     QRect deviceBounds() const;
+    int deviceTextWidth(const QFont& f, const QString& text) const;
     QRect deviceClip() const;
     void blit(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh, TCopyMode rop,
               TColor fore, TColor back);

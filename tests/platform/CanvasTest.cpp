@@ -548,6 +548,39 @@ TEST(Canvas, ClipRectLimitsDrawing)
     EXPECT_EQ(b.Pixel(9, 9), clBlack);
 }
 
+// Small screen text (the card's 8-pixel sender lines) is evenly spaced: each
+// glyph advances by whole pixels, so a row of equal letters shows them at
+// one distance ("Mül er" had gaps of one and two pixels in turn).
+TEST(Canvas, SmallScreenTextIsEvenlySpaced)
+{
+    for (int height : {-8, -11, -13})
+        for (const QString letter : {"l", "i", "I", "1"}) {
+            SCOPED_TRACE(testing::Message() << height << " " << letter.toStdString());
+            const QString text = letter.repeated(12);
+            QImage img(200, 20, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            TCanvas c(&img);
+            c.Font.Name = "Arial";
+            c.Font.Height = height;
+            c.TextOut(2, 2, text);
+            EXPECT_EQ(c.TextWidth(text), 12 * c.TextWidth(letter));
+            // Where each letter's ink begins.
+            QList<int> starts;
+            bool ink = false;
+            for (int x = 0; x < img.width(); ++x) {
+                bool col = false;
+                for (int y = 0; y < img.height(); ++y)
+                    col = col || qGray(img.pixel(x, y)) < 128;
+                if (col && !ink)
+                    starts << x;
+                ink = col;
+            }
+            ASSERT_EQ(starts.size(), 12);
+            for (int k = 1; k < starts.size(); ++k)
+                EXPECT_EQ(starts[k] - starts[k - 1], c.TextWidth(letter)) << k;
+        }
+}
+
 TEST(Canvas, VectorDevicesDrawOnlyTheInkOfAndCopies)
 {
     TBitmap sym(4, 1, true);
