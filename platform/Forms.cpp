@@ -1,5 +1,6 @@
 #include "platform/Forms.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFrame>
 #include <QScreen>
@@ -33,8 +34,14 @@ public:
     void place()
     {
         QMargins guess;
-        if (!(m_window->windowFlags() & Qt::FramelessWindowHint))
+        if (!(m_window->windowFlags() & Qt::FramelessWindowHint)) {
             guess = m_frame.value_or(lastFrameSeen());
+            // The first window placed here: the frame of the window in front.
+            if (!m_frame && guess.isNull())
+                if (QWidget* active = QApplication::activeWindow())
+                    if (active != m_window && active->windowHandle())
+                        guess = active->windowHandle()->frameMargins();
+        }
         apply(guess);
         QWindow* handle = m_window->windowHandle();
         if (!handle) {
@@ -73,8 +80,11 @@ private:
             return;
         const QRect free = s->availableGeometry();
         const QSize outer = m_window->size().grownBy(frame);
-        // A top-level window's position is that of its frame.
-        m_window->move(free.x() + (free.width() - outer.width()) / 2, free.y() + (free.height() - outer.height()) / 2);
+        const QPoint frameAt(free.x() + (free.width() - outer.width()) / 2,
+                             free.y() + (free.height() - outer.height()) / 2);
+        // Placed by its client area: before the first mapping Qt does not
+        // know the frame, and a frame position would be taken for the client's.
+        m_window->setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), m_window->size()));
     }
 
     QWidget* m_window;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "regcard/Regist.h"
 #include "regcard/Vorsch.h"
 #include "support/Pdf.h"
+#include "support/XServer.h"
 #include "support/TestEnv.h"
 
 using namespace telvanor;
@@ -113,6 +115,32 @@ protected:
 };
 
 } // namespace
+
+// Both forms have a dialog border: a caption with a close box, neither
+// minimise nor maximise (the card window asked for both before), not
+// resizable; each opens with its frame in the middle of the screen.
+TEST_F(CardForms, BothFormsHaveDialogBordersAtTheScreenCentre)
+{
+    showForm1();
+    form2->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+    for (QWidget* f : {static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get())}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        EXPECT_FALSE(f->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(f->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(f->minimumSize(), f->maximumSize());
+        const QPoint screen = f->screen()->availableGeometry().center();
+        QTest::qWaitFor([&] { return (f->frameGeometry().center() - screen).manhattanLength() <= 2; }, 2000);
+        EXPECT_LE((f->frameGeometry().center() - screen).manhattanLength(), 2);
+        if (testenv::onRealX()) {
+            const testenv::FrameRequest r = testenv::frameRequest(f);
+            EXPECT_TRUE(r.title);
+            EXPECT_TRUE(r.close);
+            EXPECT_FALSE(r.minimise);
+            EXPECT_FALSE(r.maximise);
+        }
+    }
+}
 
 TEST_F(CardForms, InitialControls)
 {
