@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -75,8 +76,11 @@ protected:
         Preview->LineList = &form->LineList;
         Preview->PunktList = &form->PunktList;
         Preview->show();
-        // A real window system paints a window only once it has exposed it.
+        // A real window system paints a window only once it has exposed it,
+        // and places it at the screen centre once it knows its frame.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview));
+        const QPoint centre = Preview->screen()->availableGeometry().center();
+        QTest::qWaitFor([&] { return (Preview->frameGeometry().center() - centre).manhattanLength() <= 2; }, 2000);
     }
     QImage page()
     {
