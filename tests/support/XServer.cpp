@@ -23,7 +23,7 @@ namespace {
 
 pid_t xvfbPid = 0;
 pid_t wmPid = 0;
-std::string logPath;
+int logFd = -1; // both servers' output, for the report when they fail
 
 using Clock = std::chrono::steady_clock;
 constexpr auto StartTimeout = std::chrono::seconds(30);
@@ -31,13 +31,11 @@ constexpr auto StartTimeout = std::chrono::seconds(30);
 [[noreturn]] void fail(const char* what)
 {
     std::fprintf(stderr, "Eigener X-Server: %s\n", what);
-    if (!logPath.empty()) {
-        if (FILE* f = std::fopen(logPath.c_str(), "r")) {
-            char buf[512];
-            while (std::fgets(buf, sizeof buf, f))
-                std::fputs(buf, stderr);
-            std::fclose(f);
-        }
+    if (logFd >= 0 && lseek(logFd, 0, SEEK_SET) == 0) {
+        char buf[512];
+        ssize_t n;
+        while ((n = read(logFd, buf, sizeof buf)) > 0)
+            std::fwrite(buf, 1, size_t(n), stderr);
     }
     stopOwnDisplay();
     std::_Exit(3);
@@ -58,11 +56,10 @@ pid_t spawn(const std::vector<std::string>& args, int keep = -1)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)
         _exit(127);
-    const int null = open("/dev/null", O_RDONLY);
-    const int log = open(logPath.c_str(), O_WRONLY | O_APPEND);
+    const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
-    dup2(log >= 0 ? log : null, 1);
-    dup2(log >= 0 ? log : null, 2);
+    dup2(logFd >= 0 ? logFd : null, 1);
+    dup2(logFd >= 0 ? logFd : null, 2);
     if (keep >= 0) {
         dup2(keep, 3);
         close_range(4, ~0U, 0);
@@ -209,12 +206,11 @@ void end(pid_t& pid)
 
 void startOwnDisplay()
 {
+    // A file without a name: nothing is left behind, however the process ends.
     char name[] = "/tmp/drumo-xserver-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) {
-        close(fd);
-        logPath = name;
-    }
+    logFd = mkstemp(name);
+    if (logFd >= 0)
+        unlink(name);
     const std::string display = ":" + std::to_string(startXvfb());
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -225,9 +221,9 @@ void stopOwnDisplay()
 {
     end(wmPid);
     end(xvfbPid);
-    if (!logPath.empty()) {
-        unlink(logPath.c_str());
-        logPath.clear();
+    if (logFd >= 0) {
+        close(logFd);
+        logFd = -1;
     }
 }
 
