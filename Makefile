@@ -1,5 +1,7 @@
 # The two commands: `make run` builds and starts the editor, `make test` builds
-# with sanitizers and runs every test. Both install what is missing first.
+# with sanitizers and runs every test, headless and then on a real X server
+# (each test process starts its own Xvfb and openbox). Both install what is
+# missing first.
 JOBS ?= $(shell nproc)
 REL := build/release
 TST := build/test
@@ -30,7 +32,8 @@ run-card: build
 test: deps
 	cmake -S . -B $(TST) -DCMAKE_BUILD_TYPE=Debug -DDRUMO_SANITIZE=ON -DDRUMO_TESTS=ON >/dev/null
 	cmake --build $(TST) -j$(JOBS)
-	cd $(TST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 300
+	cd $(TST) && ctest -L offscreen --output-on-failure -j$(JOBS) --timeout 300
+	cd $(TST) && ctest -L xcb --output-on-failure -j$(JOBS) --timeout 300
 
 fuzz: deps
 	bash scripts/fuzz.sh

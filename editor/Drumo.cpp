@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "editor/FigureLayer.h"
 #include "editor/Glyphs.h"
@@ -27,6 +29,7 @@
 #include "platform/Controls.h"
 #include "platform/Dirs.h"
 #include "platform/DragDrop.h"
+#include "platform/Forms.h"
 #include "platform/IniFile.h"
 
 TForm1* Form1 = nullptr;
@@ -482,9 +485,9 @@ void TForm1::FormCreate()
     {
         TTitel titel;
         Titel = &titel;
-        titel.show();
-        titel.repaint();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Painted only once the window system has exposed it; until then it
+        // would stay a black box while the library loads.
+        ShowExposed(&titel);
         SetScreenCursor(crHourGlass);
 
         LoadPartLibrary();
@@ -546,6 +549,16 @@ void TForm1::changeEvent(QEvent* e)
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
     QMainWindow::changeEvent(e);
+}
+
+// Without a window manager, or with one that does not activate new windows,
+// the first activation may never come: then the command line's file opens
+// once the window is on the screen.
+void TForm1::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (FirstActivate && windowHandle())
+        windowHandle()->installEventFilter(this);
 }
 
 int TForm1::PlanElementCount() const
@@ -737,6 +750,10 @@ bool TForm1::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == Client && e->type() == QEvent::Resize)
         FormResize();
+    if (obj == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
     return QMainWindow::eventFilter(obj, e);
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editor/UTitel.h"
+#include "platform/Forms.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -13,7 +14,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     setObjectName("AboutBox");
     setWindowTitle("Info");
     setFixedSize(224, 192);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | DialogBorderFlags());
 
     auto* panel = new QFrame(this);
     panel->setGeometry(7, 7, 210, 152);
@@ -47,4 +48,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     ok->setDefault(true);
     ok->setGeometry((224 - 75) / 2, 164, 75, 24);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutBox::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        CentreOnScreen(this);
+    QDialog::setVisible(visible);
 }

@@ -7,6 +7,7 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
+    void setVisible(bool visible) override;
 };
 
 extern TAboutBox* AboutBox;

@@ -1,9 +1,9 @@
 #include "editor/UTitel.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
+
+#include "platform/Forms.h"
 
 TTitel* Titel = nullptr;
 
@@ -81,8 +81,7 @@ TTitel::TTitel(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     centred(panel, label(panel, ProductLabels::MakerAddress(), QColor(192, 192, 192), 10, false, false), 124);
     centred(panel, label(panel, ProductLabels::MakerName(), QColor(192, 192, 192), 10, false, false), 138);
 
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
+    CentreOnScreen(this);
     show();
 }
 

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "editor/Glyphs.h"
@@ -13,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Buttons.h"
 #include "platform/Exceptions.h"
+#include "platform/Forms.h"
 #include "platform/Memo.h"
 #include "platform/Printer.h"
 #include "platform/PrinterText.h"
@@ -206,8 +206,7 @@ void TStList::SpeedButton1Click()
 void TStList::setVisible(bool visible)
 {
     if (visible && !isVisible())
-        if (QScreen* s = screen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOnScreen(this);
     QDialog::setVisible(visible);
 }
 

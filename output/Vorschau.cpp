@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 
@@ -18,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/Buttons.h"
 #include "platform/Controls.h"
+#include "platform/Forms.h"
 #include "platform/Printer.h"
 #include "platform/Types.h"
 
@@ -168,8 +168,7 @@ void TPreview::resizeEvent(QResizeEvent* e)
 void TPreview::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
-        if (QScreen* s = screen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOnScreen(this);
         RunGuarded([this] { FormActivate(); });
     }
     QDialog::showEvent(e);

@@ -35,7 +35,7 @@ public:
     QFrame* Panel2;
     TPaintBox* clientbox;
     TPaintBox* SeiteBox;
-    TPrintDialog PrinterSetupDialog1;
+    TPrinterSetupDialog PrinterSetupDialog1;
 
     double PageScale = 1.0;
     TPoint LastPanPos;

@@ -1,10 +1,12 @@
 #include "platform/Canvas.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -370,12 +372,14 @@ static const std::vector<int>& dashPattern(TPenStyle s)
     }
 }
 
+// Whether each pixel along a line is inked; a wide pen's runs grow with its
+// width, so its dashes keep their proportions.
 class DashWalker {
 public:
-    explicit DashWalker(const std::vector<int>& p) : m_p(p)
+    explicit DashWalker(const std::vector<int>& p, int scale = 1) : m_p(p), m_scale(scale)
     {
         for (int v : p)
-            m_total += v;
+            m_total += v * scale;
     }
     bool next()
     {
@@ -383,15 +387,16 @@ public:
             return true;
         int pos = m_i++ % m_total;
         for (size_t k = 0; k < m_p.size(); ++k) {
-            if (pos < m_p[k])
+            if (pos < m_p[k] * m_scale)
                 return k % 2 == 0;
-            pos -= m_p[k];
+            pos -= m_p[k] * m_scale;
         }
         return true;
     }
 
 private:
     const std::vector<int>& m_p;
+    int m_scale;
     int m_total = 0;
     int m_i = 0;
 };
@@ -543,18 +548,25 @@ TPoint TCanvas::DPtoLP(TPoint p) const
 
 // ------------------------------------------------ clipping
 
+void TCanvas::SetPaper(bool paper)
+{
+    m_paper = paper;
+    applyPainterClip();
+}
+
 QRect TCanvas::deviceBounds() const
 {
     if (m_image)
         return m_image->rect();
     if (m_painter && !m_deviceRect.isNull())
         return m_deviceRect;
-    // Paper and recordings have no pixels to stay within; the painter clips.
-    if (IsVectorDevice())
+    if (!m_painter || !m_painter->device())
+        return QRect();
+    // A recording has no edge; paper ends at its printable area, as a widget
+    // or an image at its last pixel.
+    if (m_painter->device()->devType() == QInternal::Picture)
         return QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
-    if (m_painter && m_painter->device())
-        return QRect(0, 0, m_painter->device()->width(), m_painter->device()->height());
-    return QRect();
+    return QRect(0, 0, m_painter->device()->width(), m_painter->device()->height());
 }
 
 QRect TCanvas::deviceClip() const
@@ -567,10 +579,10 @@ void TCanvas::applyPainterClip()
 {
     if (!m_painter)
         return;
-    if (!m_deviceRect.isNull())
-        m_painter->setClipRect(m_hasClip ? m_clip.intersected(m_deviceRect) : m_deviceRect);
-    else if (m_hasClip)
-        m_painter->setClipRect(m_clip);
+    // A graphic control draws within its bounds; a printer's painter would
+    // draw into the page margin.
+    if (m_hasClip || m_paper || !m_deviceRect.isNull())
+        m_painter->setClipRect(deviceClip());
     else
         m_painter->setClipping(false);
 }
@@ -695,7 +707,11 @@ void TCanvas::LineTo(int x, int y)
                 spans.add(py, px, px + 1);
         });
     } else {
-        // Wide pens are solid with round ends: a disc moved along the line.
+        // Wide pens have round ends: a disc moved along the line. On paper a
+        // styled pen stays styled, so a cut line printed at a high resolution
+        // is still dashed.
+        static const std::vector<int> solid;
+        DashWalker dash(m_paper ? dashPattern(Pen.Style) : solid, w);
         int half = w / 2;
         RowShape disc = ellipseShape(-half, -half, w - half, w - half);
         std::map<int, std::pair<int, int>> rows;
@@ -712,9 +728,19 @@ void TCanvas::LineTo(int x, int y)
                     it->second = {std::min(it->second.first, cx + l), std::max(it->second.second, cx + r)};
             }
         };
-        walk(true, stamp);
-        for (auto& [y, lr] : rows)
-            spans.add(y, lr.first, lr.second + 1);
+        // Each dash's rows are whole; the gaps between dashes stay open.
+        auto endDash = [&] {
+            for (auto& [y, lr] : rows)
+                spans.add(y, lr.first, lr.second + 1);
+            rows.clear();
+        };
+        walk(true, [&](int px, int py) {
+            if (dash.next())
+                stamp(px, py);
+            else
+                endDash();
+        });
+        endDash();
     }
     spans.normalize();
     fillSpans(spans, Pen.Color, code);
@@ -954,10 +980,49 @@ QFont TCanvas::DeviceFont() const
     return f;
 }
 
+namespace {
+// A line of text on a raster target as the original's screen set it: glyph
+// after glyph, each advancing by its width rounded to whole pixels, without
+// kerning. Qt's fractional advances, rounded where each glyph lands, space
+// small text unevenly ("Kau fdatum", "Mül er").
+struct PixelLine {
+    QGlyphRun run;
+    int width = 0;
+};
+
+PixelLine pixelLine(const QFont& font, const QString& text)
+{
+    PixelLine line;
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid() || text.isEmpty())
+        return line;
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    for (const QPointF& a : advances) {
+        positions << QPointF(line.width, 0);
+        line.width += qRound(a.x());
+    }
+    line.run.setRawFont(raw);
+    line.run.setGlyphIndexes(glyphs);
+    line.run.setPositions(positions);
+    return line;
+}
+}
+
+int TCanvas::deviceTextWidth(const QFont& f, const QString& text) const
+{
+    if (IsVectorDevice())
+        return QFontMetrics(f).horizontalAdvance(text);
+    return pixelLine(f, text).width;
+}
+
 TPoint TCanvas::TextExtent(const QString& text)
 {
-    QFontMetrics fm(DeviceFont());
-    int w = fm.horizontalAdvance(text), h = fm.ascent() + fm.descent();
+    const QFont f = DeviceFont();
+    QFontMetrics fm(f);
+    int w = deviceTextWidth(f, text), h = fm.ascent() + fm.descent();
     if (m_mapMode == MM_TEXT)
         return {w, h};
     return {RoundHalfEven(w / std::fabs(scaleX())), RoundHalfEven(h / std::fabs(scaleY()))};
@@ -978,18 +1043,28 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     TPoint p = LPtoDP({x, y});
     QFont f = DeviceFont();
     QFontMetrics fm(f);
-    int w = fm.horizontalAdvance(text), h = fm.ascent() + fm.descent();
+    const bool vector = IsVectorDevice();
+    const PixelLine line = vector ? PixelLine() : pixelLine(f, text);
+    int w = vector ? fm.horizontalAdvance(text) : line.width, h = fm.ascent() + fm.descent();
     bool opaque = Brush.Style != bsClear;
+    auto draw = [&](QPainter& painter, QPoint origin) {
+        if (vector)
+            painter.drawText(origin, text);
+        else
+            painter.drawGlyphRun(origin, line.run);
+    };
     if (m_image && !m_image->isNull() && w > 0 && h > 0) {
-        // Drawn aside and copied in, so monochrome images get text too.
-        QImage glyphs(w, h, QImage::Format_ARGB32_Premultiplied);
+        // Drawn aside and copied in, so monochrome images get text too; the
+        // margin keeps what overhangs the advances (the hook of an "f").
+        const int m = h;
+        QImage glyphs(w + 2 * m, h, QImage::Format_ARGB32_Premultiplied);
         glyphs.fill(Qt::transparent);
         {
             QPainter gp(&glyphs);
             gp.setRenderHint(QPainter::TextAntialiasing, false);
             gp.setFont(f);
             gp.setPen(Qt::black);
-            gp.drawText(QPoint(0, fm.ascent()), text);
+            draw(gp, QPoint(m, fm.ascent()));
         }
         QRect c = deviceClip();
         uint32_t fore = targetValue(*m_image, Font.Color);
@@ -999,13 +1074,13 @@ void TCanvas::TextOut(int x, int y, const QString& text)
             if (ty < c.top() || ty > c.bottom())
                 continue;
             const uint32_t* g = reinterpret_cast<const uint32_t*>(glyphs.constScanLine(gy));
-            for (int gx = 0; gx < w; ++gx) {
+            for (int gx = -m; gx < w + m; ++gx) {
                 int tx = p.X + gx;
                 if (tx < c.left() || tx > c.right())
                     continue;
-                if (qAlpha(g[gx]) >= 128)
+                if (qAlpha(g[gx + m]) >= 128)
                     writeWord(*m_image, tx, ty, fore);
-                else if (opaque)
+                else if (opaque && gx >= 0 && gx < w)
                     writeWord(*m_image, tx, ty, back);
             }
         }
@@ -1016,7 +1091,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
             m_painter->fillRect(QRect(p.X, p.Y, w, h), ToQColor(Brush.Color));
         m_painter->setFont(f);
         m_painter->setPen(ToQColor(Font.Color));
-        m_painter->drawText(QPoint(p.X, p.Y + fm.ascent()), text);
+        draw(*m_painter, QPoint(p.X, p.Y + fm.ascent()));
         m_painter->restore();
     }
     m_penPos = {x + TextWidth(text), y};

@@ -164,6 +164,10 @@ public:
     QImage* Image() const { return m_image; }
     // Printer and PDF: no raster operations; AND draws black pixels only.
     bool IsVectorDevice() const;
+    // Set by the printer object for the canvas of its pages (on any target):
+    // what it draws ends at the printable area and goes on paper.
+    void SetPaper(bool paper);
+    bool Paper() const { return m_paper; }
 
     TPen Pen;
     TBrush Brush;
@@ -179,7 +183,9 @@ public:
 
     TPoint PenPos() const { return m_penPos; }
     void MoveTo(int x, int y);
-    // Leaves out the end pixel; pens wider than one pixel draw solid with round ends.
+    // Leaves out the end pixel; pens wider than one pixel draw solid with
+    // round ends, as on the original's screen. On paper a styled pen keeps
+    // its dashes, grown with its width.
     void LineTo(int x, int y);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
@@ -243,6 +249,7 @@ private:
     double scaleX() const;
     double scaleY() const;
     QRect deviceBounds() const;
+    int deviceTextWidth(const QFont& f, const QString& text) const;
     QRect deviceClip() const;
     void blit(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh, TCopyMode rop,
               TColor fore, TColor back);
@@ -256,6 +263,7 @@ private:
     TColor m_textColor = clBlack;
     TColor m_bkColor = clWhite;
     TPoint m_penPos;
+    bool m_paper = false;
     bool m_hasClip = false;
     QRect m_clip; // device
     int m_mapMode = MM_TEXT;

@@ -1,6 +1,8 @@
 #include "platform/PrintDialog.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
@@ -17,5 +19,9 @@ bool TPrintDialog::Execute(QWidget* parent)
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (!Title.isEmpty())
         dlg.setWindowTitle(Title);
+    if (!m_confirm.isEmpty())
+        if (auto* box = dlg.findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                ok->setText(m_confirm);
     return dlg.exec() == QDialog::Accepted;
 }

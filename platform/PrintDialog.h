@@ -13,4 +13,15 @@ public:
     // The window title; empty gives "Drucken" (a setup dialog names itself).
     QString Title;
     bool Execute(QWidget* parent);
+
+protected:
+    // The confirming button's text; empty leaves Qt's "Drucken".
+    QString m_confirm;
+};
+
+// The printer setup dialog: the same choice of printer, but it only
+// chooses, so its confirming button reads "OK".
+class TPrinterSetupDialog : public TPrintDialog {
+public:
+    TPrinterSetupDialog() { m_confirm = QStringLiteral("OK"); }
 };

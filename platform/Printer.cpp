@@ -6,7 +6,10 @@
 
 #include "platform/Exceptions.h"
 
-TPrinter::TPrinter() = default;
+TPrinter::TPrinter()
+{
+    m_canvas.SetPaper(true);
+}
 
 TPrinter::~TPrinter()
 {
@@ -28,7 +31,7 @@ std::unique_ptr<TPrinter> TPrinter::CreatePdf(const QString& fileName, int dpi)
     p->m_qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     p->m_qprinter->setOutputFormat(QPrinter::PdfFormat);
     p->m_qprinter->setOutputFileName(fileName);
-    p->m_qprinter->setResolution(dpi);
+    p->m_pdfDpi = dpi;
     p->m_canvas.Font.PixelsPerInch = p->LogPixelsY();
     return p;
 }
@@ -45,28 +48,41 @@ std::unique_ptr<TPrinter> TPrinter::CreateMemory(int w, int h, int dpiX, int dpi
     return p;
 }
 
+void TPrinter::fitPdfResolution() const
+{
+    if (m_qprinter && !m_printing && m_qprinter->outputFormat() == QPrinter::PdfFormat &&
+        m_qprinter->resolution() != m_pdfDpi)
+        m_qprinter->setResolution(m_pdfDpi);
+}
+
 int TPrinter::LogPixelsX() const
 {
-    return m_memory ? m_memDpiX : m_qprinter->resolution();
+    if (m_memory)
+        return m_memDpiX;
+    fitPdfResolution();
+    return m_qprinter->resolution();
 }
 
 int TPrinter::LogPixelsY() const
 {
-    return m_memory ? m_memDpiY : m_qprinter->resolution();
+    if (m_memory)
+        return m_memDpiY;
+    fitPdfResolution();
+    return m_qprinter->resolution();
 }
 
 int TPrinter::PageWidth() const
 {
     if (m_memory)
         return m_memW;
-    return m_qprinter->pageLayout().paintRectPixels(m_qprinter->resolution()).width();
+    return m_qprinter->pageLayout().paintRectPixels(LogPixelsX()).width();
 }
 
 int TPrinter::PageHeight() const
 {
     if (m_memory)
         return m_memH;
-    return m_qprinter->pageLayout().paintRectPixels(m_qprinter->resolution()).height();
+    return m_qprinter->pageLayout().paintRectPixels(LogPixelsY()).height();
 }
 
 QString TPrinter::PrinterName() const
@@ -96,6 +112,7 @@ void TPrinter::BeginDoc()
     if (m_memory) {
         m_pages.clear();
     } else {
+        fitPdfResolution();
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_qprinter.get())) {
             m_painter.reset();

@@ -10,6 +10,11 @@
 class QPainter;
 class QPrinter;
 
+// The resolution of the PDF target: that of the printers the program was
+// made for, so that its zoom steps mean on paper what they meant there
+// (at 100 % one plan pixel is one dot of a 300-dpi printer).
+constexpr int PdfResolution = 300;
+
 // The original's printer object: a job of pages with one canvas, its
 // printable page in device pixels and its resolution. Three targets: the
 // system printer (QPrinter), a PDF file, and in-memory pages of a fixed
@@ -18,7 +23,7 @@ class QPrinter;
 class TPrinter {
 public:
     static std::unique_ptr<TPrinter> CreateSystem();
-    static std::unique_ptr<TPrinter> CreatePdf(const QString& fileName, int dpi = 600);
+    static std::unique_ptr<TPrinter> CreatePdf(const QString& fileName, int dpi = PdfResolution);
     // White pages of w x h device pixels at dpiX x dpiY, kept in Pages().
     static std::unique_ptr<TPrinter> CreateMemory(int w, int h, int dpiX, int dpiY);
     ~TPrinter();
@@ -45,11 +50,15 @@ public:
 private:
     TPrinter();
     void startPage();
+    // Qt gives its PDF output its highest resolution whenever the target
+    // becomes a file (in the print dialog too); it gets the PDF resolution.
+    void fitPdfResolution() const;
 
     std::unique_ptr<QPrinter> m_qprinter;
     std::unique_ptr<QPainter> m_painter;
     TCanvas m_canvas;
     std::vector<QImage> m_pages;
+    int m_pdfDpi = PdfResolution;
     bool m_memory = false;
     int m_memW = 0, m_memH = 0, m_memDpiX = 0, m_memDpiY = 0;
     bool m_printing = false;

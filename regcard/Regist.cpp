@@ -10,6 +10,7 @@
 
 #include "platform/Application.h"
 #include "platform/Buttons.h"
+#include "platform/Forms.h"
 #include "platform/Memo.h"
 #include "platform/Shape.h"
 #include "regcard/Glyphs.h"
@@ -108,8 +109,7 @@ void StepDot(int& top, bool& down)
 }
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | DialogBorderFlags())
 {
     if (!Form1)
         Form1 = this;

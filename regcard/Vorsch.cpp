@@ -1,12 +1,11 @@
 #include "regcard/Vorsch.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
-#include <QScreen>
 
 #include "platform/Buttons.h"
+#include "platform/Forms.h"
 #include "platform/Printer.h"
 #include "regcard/Glyphs.h"
 #include "regcard/Schriftn.h"
@@ -29,12 +28,6 @@ QString DateToStr(const QDate& date)
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::German, QLocale::Germany);
     return locale.toString(date, QLocale::ShortFormat);
-}
-
-void CentreOnScreen(QWidget* form)
-{
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        form->move(s->availableGeometry().center() - form->rect().center());
 }
 
 // ---------------------------------------------------------------- layout
@@ -160,7 +153,7 @@ TSpeedButton* button(QWidget* parent, const QString& caption, const QPixmap& gly
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | DialogBorderFlags())
 {
     if (!Form2)
         Form2 = this;

@@ -30,9 +30,6 @@ extern const char* const ProductTitle;  // "Drumo 3.0"
 // A date in the system's short date format.
 QString DateToStr(const QDate& date);
 
-// Both forms open in the middle of the screen.
-void CentreOnScreen(QWidget* form);
-
 // ---------------------------------------------------------------- the card
 // Card coordinates: 0.1 mm, x to the right from the card's left edge, y
 // upward from its top edge (every point of the card has y <= 0).

@@ -14,8 +14,17 @@
 #include <memory>
 
 #include "editor/Bt_dlg.h"
+#include "editor/D_Raster.h"
+#include "editor/Drumo.h"
+#include "editor/InfoBox.h"
 #include "editor/LineDlg.h"
+#include "editor/Program.h"
 #include "editor/Text_Dlg.h"
+#include "library/Grp_Dlg.h"
+#include "output/Info_dlg.h"
+#include "output/SL_Dlg.h"
+#include "output/SList.h"
+#include "output/Vorschau.h"
 #include "platform/Application.h"
 #include "platform/Buttons.h"
 #include "platform/Dialogs.h"
@@ -129,16 +138,50 @@ TEST(PropertyDialogs, FormsHaveTheirCaptionsSizesAndNamedControls)
     }
 }
 
+// How far the whole window, caption and frame included, lies from the middle
+// of the free screen once it is up; then it is moved away and closed.
+QPoint offCentreWhenShown(QDialog* dlg)
+{
+    QPoint off;
+    runModal(dlg, [&] {
+        const QPoint screen = dlg->screen()->availableGeometry().center();
+        // The window manager places the frame after mapping it.
+        QTest::qWaitFor([&] { return (dlg->frameGeometry().center() - screen).manhattanLength() <= 2; }, 2000);
+        off = dlg->frameGeometry().center() - screen;
+        dlg->move(dlg->pos() + QPoint(40, 30));
+        dlg->reject();
+    });
+    return off;
+}
+
+// Each time it opens, even when it was moved away in between.
 TEST(PropertyDialogs, ShownAtTheScreenCentre)
 {
-    TLine_Dlg dlg;
-    QPoint centre;
-    runModal(&dlg, [&] {
-        centre = dlg.geometry().center();
-        dlg.reject();
-    });
-    const QPoint screen = dlg.screen()->availableGeometry().center();
-    EXPECT_LE((centre - screen).manhattanLength(), 2);
+    for (const char* name : {"Line_Dlg", "TextDlg", "BauteilDlg"}) {
+        SCOPED_TRACE(name);
+        auto dlg = makeDialog(name);
+        for (int opening = 0; opening < 2; ++opening) {
+            const QPoint off = offCentreWhenShown(dlg.get());
+            EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+        }
+    }
+}
+
+// Every form of the program entry that the Parts place at the screen centre,
+// opened over the main window as in the program.
+TEST(ProgramForms, EachOpensAtTheScreenCentre)
+{
+    TForm1* form = CreateForms({});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const QList<QDialog*> forms{BauteilDlg, TextDlg, NeueGruppeDlg, UserInfoDlg, StList,
+                                SListDlg,   Preview, RasterDlg,     AboutBox,    Line_Dlg};
+    for (QDialog* dlg : forms) {
+        SCOPED_TRACE(dlg->objectName().toStdString());
+        const QPoint off = offCentreWhenShown(dlg);
+        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    }
+    FreeForms(form);
 }
 
 // Item index i stands for width 2i + 1; widths whose index would lie

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "editor/Drumo.h"
@@ -13,6 +14,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "support/TestEnv.h"
+#include "support/XServer.h"
 #include "tests/editor/PlanFixtures.h"
 
 namespace {
@@ -265,16 +267,43 @@ TEST_F(PlanCommands, FailedSaveIsReportedNotShownAsDone)
     EXPECT_TRUE(form->PlanFileName.isEmpty());
 }
 
+// Started with two names, the program opens the first when its window first
+// becomes active, and nothing when it becomes active again.
 TEST_F(PlanCommands, CommandLineFileOpensOnFirstActivationOnly)
 {
     const QString a = sampleFile("ERST.DRU");
     const QString b = sampleFile("ZWEIT.DRU");
     form->CommandLine = QStringList{a, b};
-    form->FormActivate();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWaitFor([&] { return !form->PlanFileName.isEmpty(); }, 2000);
     EXPECT_EQ(form->PlanFileName, a);
+    EXPECT_EQ(form->LineList.Count(), 2); // the sample's lines, once
     form->PlanFileName.clear();
-    form->FormActivate();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(20);
     EXPECT_TRUE(form->PlanFileName.isEmpty());
+}
+
+// Where nothing activates the window (no window manager, or one that leaves
+// the focus where it is), the file still opens once the window is on screen.
+TEST_F(PlanCommands, CommandLineFileOpensWhenNothingActivatesTheWindow)
+{
+    const QString a = sampleFile("ERST.DRU");
+    form->CommandLine = QStringList{a};
+    form->setAttribute(Qt::WA_ShowWithoutActivating);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::qWaitFor([&] { return !form->PlanFileName.isEmpty(); }, 2000);
+    if (testenv::onRealX())
+        EXPECT_FALSE(form->isActiveWindow()); // the case this test is about
+    EXPECT_EQ(form->PlanFileName, a);
+    EXPECT_EQ(form->LineList.Count(), 2);
 }
 
 } // namespace

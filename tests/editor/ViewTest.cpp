@@ -106,7 +106,7 @@ protected:
         form.reset(CreateForms({}));
         form->resize(900, 700);
         form->show();
-        // A repaint shows only on a window the window system has exposed.
+        // A real window system paints a window only once it has exposed it.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     QImage surface(const QRect& r)

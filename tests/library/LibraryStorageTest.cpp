@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 
 #include "editor/SBEx.h"
 #include "editor/UTitel.h"
@@ -8,6 +9,7 @@
 #include "library/LibraryFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
+#include "support/XServer.h"
 #include "tests/library/LibraryFixture.h"
 
 namespace {
@@ -24,21 +26,7 @@ TEST_F(Storage, StartUpReadsEveryGroupAndShowsOnlyTheFirst)
     writeIndex({"2", "Widerstände", "3", "Dioden", "1"});
     writeGroup(0, {12, 16, 20});
     writeGroup(1, {24});
-    // The title window names each group while it is read, painted at once.
-    struct TitleProbe : QObject {
-        QStringList names;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint && Titel && o == Titel->L_Gruppe && !names.contains(Titel->L_Gruppe->text()))
-                names << Titel->L_Gruppe->text();
-            return false;
-        }
-    } probe;
-    qApp->installEventFilter(&probe);
     start();
-    qApp->removeEventFilter(&probe);
-    EXPECT_TRUE(probe.names.contains("Widerstände"));
-    EXPECT_TRUE(probe.names.contains("Dioden"));
     ASSERT_EQ(form->LibGroups.size(), 2);
     EXPECT_EQ(form->GruppenBox->count(), 2);
     EXPECT_EQ(form->GruppenBox->itemText(0), "Widerstände");
@@ -59,6 +47,69 @@ TEST_F(Storage, StartUpReadsEveryGroupAndShowsOnlyTheFirst)
     EXPECT_EQ(part(1, 0)->Description, "Teil");
     EXPECT_EQ(part(1, 0)->DesignatorOffset, (TSmallPoint{-8, -16}));
     EXPECT_EQ(part(1, 0)->ValueLabel->Left() - part(1, 0)->Left(), -8);
+}
+
+// What the screen shows of the title window while the library loads: its
+// texts, and the name of the group being read. It is checked each time the
+// next group's name is about to be drawn, when the previous one must be on
+// the screen already.
+TEST_F(Storage, TitleWindowShowsItsTextsAndEachGroupWhileTheLibraryLoads)
+{
+    const QStringList names{"Widerstände", "Dioden", "Integrierte Schaltkreise"};
+    writeIndex({"3", names[0], "2", names[1], "1", names[2], "1"});
+    writeGroup(0, {12, 16});
+    writeGroup(1, {24});
+    writeGroup(2, {20});
+    struct ScreenProbe : QObject {
+        QStringList names;
+        QStringList seen;
+        int checked = 0;
+        static bool is(QRgb p, QRgb c) { return (p & 0xFFFFFF) == (c & 0xFFFFFF); }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() != QEvent::Paint || !Titel || o != Titel->L_Gruppe)
+                return false;
+            const int next = names.indexOf(Titel->L_Gruppe->text());
+            if (next < 1 || seen.contains(names[next - 1]))
+                return false;
+            const QString shown = names[next - 1];
+            seen << shown;
+            const QImage screen = Titel->screen()->grabWindow(Titel->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(screen.size(), Titel->size());
+            // The group's name in yellow, centred in its label.
+            const QRect label(Titel->L_Gruppe->mapTo(Titel, QPoint(0, 0)), Titel->L_Gruppe->size());
+            QRect yellow, white, red;
+            for (int y = 0; y < screen.height(); ++y)
+                for (int x = 0; x < screen.width(); ++x) {
+                    const QRgb p = screen.pixel(x, y);
+                    if (is(p, qRgb(255, 255, 0)))
+                        yellow |= QRect(x, y, 1, 1);
+                    if (is(p, qRgb(255, 255, 255)))
+                        white |= QRect(x, y, 1, 1);
+                    if (is(p, qRgb(255, 0, 0)))
+                        red |= QRect(x, y, 1, 1);
+                }
+            // "Bauteilbibliothek wird geladen..." in white, the product name in red.
+            EXPECT_GT(white.width(), 150);
+            EXPECT_GT(red.width(), 50);
+            // Offscreen the screen is the very image being painted, where the
+            // label is already cleared for the next name.
+            if (testenv::onRealX()) {
+                const int width = QFontMetrics(Titel->L_Gruppe->font()).horizontalAdvance(shown);
+                EXPECT_TRUE(label.contains(yellow)) << shown.toStdString();
+                EXPECT_NEAR(yellow.width(), width, 4) << shown.toStdString();
+                EXPECT_NEAR(yellow.center().x(), label.center().x(), 3) << shown.toStdString();
+            }
+            ++checked;
+            return false;
+        }
+    } probe;
+    probe.names = names;
+    qApp->installEventFilter(&probe);
+    start();
+    qApp->removeEventFilter(&probe);
+    EXPECT_EQ(probe.checked, 2);
+    EXPECT_EQ(form->LibGroups.size(), 3);
 }
 
 TEST_F(Storage, WithoutAnIndexTheLibraryIsEmptyAndNothingFails)

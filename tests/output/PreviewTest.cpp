@@ -1,7 +1,11 @@
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -18,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Dirs.h"
 #include "platform/Printer.h"
+#include "support/Pdf.h"
 #include "support/TestEnv.h"
 #include "support/ScrollBarParts.h"
 #include "support/Mouse.h"
@@ -72,7 +77,11 @@ protected:
         Preview->LineList = &form->LineList;
         Preview->PunktList = &form->PunktList;
         Preview->show();
-        QApplication::processEvents();
+        // A real window system paints a window only once it has exposed it,
+        // and places it at the screen centre once it knows its frame.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview));
+        const QPoint centre = Preview->screen()->availableGeometry().center();
+        QTest::qWaitFor([&] { return (Preview->frameGeometry().center() - centre).manhattanLength() <= 2; }, 2000);
     }
     QImage page()
     {
@@ -303,6 +312,88 @@ TEST_F(PreviewWindow, SetupTakesTheChosenPrintersProportionsAndName)
     EXPECT_TRUE(Preview->windowTitle().startsWith("PDF: ")) << Preview->windowTitle().toStdString();
     print();
     EXPECT_GT(QFile(pdf).size(), 0);
+}
+
+// Printed to a PDF file chosen in the setup (the program's own printer
+// turned to a file, as the print dialog does it), then rendered as a reader
+// shows it: the PDF target prints at 300 dpi, so at 100 % one plan pixel is
+// one printer dot and at 200 % two.
+TEST_F(PreviewWindow, PdfPageShowsThePlanAtTheZoomStepsOf300Dpi)
+{
+    const QString pdf = testenv::freshDir("pdf") + "/plan.pdf";
+    SetPrinter(nullptr);
+    Printer().QtPrinter()->setOutputFileName(pdf);
+    ASSERT_EQ(Printer().LogPixelsX(), PdfResolution);
+    EXPECT_EQ(Printer().LogPixelsY(), PdfResolution);
+    form->LineList.Add(form->NewLine({40, 80}, {240, 80})); // 200 plan pixels
+    open();
+    const QRect area = Printer().QtPrinter()->pageLayout().paintRectPixels(300);
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        Preview->Prozent->setValue(zoom);
+        print();
+        const QImage page = testenv::renderPdfPage(pdf, 300);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm";
+        const QRect line = blackBounds(page);
+        ASSERT_FALSE(line.isNull());
+        EXPECT_NEAR(line.left() - area.left(), 40 * zoom / 100, 2);
+        EXPECT_NEAR(line.width(), 200 * zoom / 100, 3); // 17 mm, then 34 mm
+        EXPECT_NEAR(line.top() - area.top(), 80 * zoom / 100, 3);
+    }
+}
+
+// Panned at 1200 %, a drawing larger than the page prints up to the edge of
+// the printable area and not into the margin, as the page picture cuts it.
+TEST_F(PreviewWindow, PdfPageIsCutAtThePrintableAreasEdge)
+{
+    const QString pdf = testenv::freshDir("pdf") + "/rand.pdf";
+    SetPrinter(TPrinter::CreatePdf(pdf));
+    form->LineList.Add(form->NewLine({0, 20}, {400, 20}));
+    form->LineList.Add(form->NewLine({30, 0}, {30, 400}));
+    form->TextList.Add(form->NewText("Ausgang", nullptr, 0, 30));
+    dot(100, 24);
+    open();
+    Preview->Prozent->setValue(1200);
+    Preview->PreviewOffset = Point(10, 10); // the plan's left and top run off the page
+    print();
+    const int dpi = 75;
+    const QImage page = testenv::renderPdfPage(pdf, dpi);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm";
+    const QRect area = Printer().QtPrinter()->pageLayout().paintRectPixels(dpi);
+    ASSERT_GT(area.left(), 5); // there is a margin to stay out of
+    ASSERT_GT(area.top(), 5);
+    const QRect ink = blackBounds(page);
+    EXPECT_TRUE(area.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    // The lines reach the edges: left, right and bottom.
+    EXPECT_LE(ink.left(), area.left() + 1);
+    EXPECT_GE(ink.right(), area.right() - 1);
+    EXPECT_GE(ink.bottom(), area.bottom() - 1);
+}
+
+// The setup only chooses the printer: the real dialog's confirming button
+// reads "OK", not "Drucken".
+TEST_F(PreviewWindow, SetupDialogConfirmsWithOk)
+{
+    SetPrinter(TPrinter::CreatePdf(testenv::freshDir("setup") + "/x.pdf"));
+    SetModalAnswerer(nullptr);
+    open();
+    QString title, confirm;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg || dlg == Preview)
+            return;
+        poll.stop();
+        title = dlg->windowTitle();
+        if (auto* box = dlg->findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                confirm = ok->text();
+        dlg->reject();
+    });
+    poll.start(20);
+    QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(title, "Druckereinrichtung");
+    EXPECT_EQ(confirm, "OK");
 }
 
 TEST_F(PreviewWindow, APrinterThatCannotStartReportsAndStaysUsable)

@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "support/Mouse.h"
+#include "platform/Printer.h"
 
 namespace {
 
@@ -137,6 +138,26 @@ TEST(Canvas, StyledPensWiderThanOnePixelDrawSolid)
         black += d.Pixel(x, 1) == clBlack;
     EXPECT_GT(black, 10);
     EXPECT_LT(black, 30);
+}
+
+// On paper the same pen keeps its dots, each as long as the pen is wide
+// times its length at one pixel (3 on, 3 off), with round ends.
+TEST(Canvas, StyledPensWiderThanOnePixelStayStyledOnPaper)
+{
+    auto printer = TPrinter::CreateMemory(60, 7, 600, 600);
+    printer->BeginDoc();
+    TCanvas* c = printer->Canvas();
+    c->Pen.Style = psDot;
+    c->Pen.Width = 3;
+    c->MoveTo(5, 3);
+    c->LineTo(50, 3);
+    printer->EndDoc();
+    const QImage& page = printer->Pages()[0];
+    QString row;
+    for (int x = 0; x < 60; ++x)
+        row += qGray(page.pixel(x, 3)) < 128 ? '#' : '.';
+    // Dots of 9 centres grown by the disc to 11 pixels, gaps of 9 less the disc.
+    EXPECT_EQ(row, "....###########.......###########.......###########.........") << row.toStdString();
 }
 
 TEST(Canvas, FloodFillStopsAtADiagonalBorder)
@@ -530,6 +551,39 @@ TEST(Canvas, ClipRectLimitsDrawing)
     c->ResetClipRect();
     c->FillRect(Rect(0, 0, 10, 10));
     EXPECT_EQ(b.Pixel(9, 9), clBlack);
+}
+
+// Small screen text (the card's 8-pixel sender lines) is evenly spaced: each
+// glyph advances by whole pixels, so a row of equal letters shows them at
+// one distance ("Mül er" had gaps of one and two pixels in turn).
+TEST(Canvas, SmallScreenTextIsEvenlySpaced)
+{
+    for (int height : {-8, -11, -13})
+        for (const QString letter : {"l", "i", "I", "1"}) {
+            SCOPED_TRACE(testing::Message() << height << " " << letter.toStdString());
+            const QString text = letter.repeated(12);
+            QImage img(200, 20, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            TCanvas c(&img);
+            c.Font.Name = "Arial";
+            c.Font.Height = height;
+            c.TextOut(2, 2, text);
+            EXPECT_EQ(c.TextWidth(text), 12 * c.TextWidth(letter));
+            // Where each letter's ink begins.
+            QList<int> starts;
+            bool ink = false;
+            for (int x = 0; x < img.width(); ++x) {
+                bool col = false;
+                for (int y = 0; y < img.height(); ++y)
+                    col = col || qGray(img.pixel(x, y)) < 128;
+                if (col && !ink)
+                    starts << x;
+                ink = col;
+            }
+            ASSERT_EQ(starts.size(), 12);
+            for (int k = 1; k < starts.size(); ++k)
+                EXPECT_EQ(starts[k] - starts[k - 1], c.TextWidth(letter)) << k;
+        }
 }
 
 TEST(Canvas, VectorDevicesDrawOnlyTheInkOfAndCopies)

@@ -38,8 +38,9 @@ TEST(Printer, MemoryPagesAtAFixedResolution)
 TEST(Printer, PdfTarget)
 {
     QString path = testenv::freshDir("pdf") + "/out.pdf";
-    auto p = TPrinter::CreatePdf(path, 300);
+    auto p = TPrinter::CreatePdf(path);
     EXPECT_EQ(p->LogPixelsX(), 300);
+    EXPECT_EQ(p->LogPixelsY(), 300);
     EXPECT_GT(p->PageWidth(), 2000);
     EXPECT_GT(p->PageHeight(), 3000);
     p->BeginDoc();

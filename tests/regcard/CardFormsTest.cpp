@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -23,6 +25,9 @@
 #include "regcard/Regist.h"
 #include "regcard/Vorsch.h"
 #include "support/Mouse.h"
+#include "support/Pdf.h"
+#include "support/XServer.h"
+#include "support/TestEnv.h"
 
 using namespace telvanor;
 
@@ -111,6 +116,32 @@ protected:
 };
 
 } // namespace
+
+// Both forms have a dialog border: a caption with a close box, neither
+// minimise nor maximise (the card window asked for both before), not
+// resizable; each opens with its frame in the middle of the screen.
+TEST_F(CardForms, BothFormsHaveDialogBordersAtTheScreenCentre)
+{
+    showForm1();
+    form2->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+    for (QWidget* f : {static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get())}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        EXPECT_FALSE(f->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(f->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(f->minimumSize(), f->maximumSize());
+        const QPoint screen = f->screen()->availableGeometry().center();
+        QTest::qWaitFor([&] { return (f->frameGeometry().center() - screen).manhattanLength() <= 2; }, 2000);
+        EXPECT_LE((f->frameGeometry().center() - screen).manhattanLength(), 2);
+        if (testenv::onRealX()) {
+            const testenv::FrameRequest r = testenv::frameRequest(f);
+            EXPECT_TRUE(r.title);
+            EXPECT_TRUE(r.close);
+            EXPECT_FALSE(r.minimise);
+            EXPECT_FALSE(r.maximise);
+        }
+    }
+}
 
 TEST_F(CardForms, InitialControls)
 {
@@ -344,6 +375,51 @@ TEST_F(CardForms, PrintingPutsTheCardAtTrueSizeOnTheTopOfThePage)
     }
     EXPECT_EQ(ModalLog().size(), 2);
     EXPECT_EQ(ModalLog().first().kind, ModalRequest::Print);
+}
+
+// Dark runs along a row from x0 to x1: the dashes of a dashed line.
+int darkRuns(const QImage& img, int y, int x0, int x1)
+{
+    int runs = 0;
+    bool dark = false;
+    for (int x = x0; x < x1; ++x) {
+        const bool d = isDark(img.pixel(x, y));
+        runs += d && !dark;
+        dark = d;
+    }
+    return runs;
+}
+
+// The card's cut lines are dashed (pen width 1) on paper of any resolution:
+// a pen wider than one printer dot keeps its dashes, grown with its width.
+TEST_F(CardForms, CutLinesStayDashedOnPaper)
+{
+    for (int dpi : {300, 600, 1200}) {
+        SCOPED_TRACE(dpi);
+        SetPrinter(TPrinter::CreateMemory(dpi * 210 / 25, dpi * 120 / 25, dpi, dpi));
+        form2->PrintKnopfClick();
+        ASSERT_EQ(Printer().Pages().size(), 1u);
+        const QImage& page = Printer().Pages()[0];
+        const int length = RoundHalfEven(2100.0 * dpi / 254);
+        const int width = std::max(1, RoundHalfEven(dpi / 254.0));
+        // 18 on and 6 off at one dot, each times the pen's width in dots.
+        const int period = 24 * width;
+        EXPECT_NEAR(darkRuns(page, 0, 0, length), length / period, 2);
+        EXPECT_LT(darkInRow(page, 0, 0, length), length * 85 / 100);
+    }
+    // The PDF target at its highest resolution, as a reader shows it.
+    const QString pdf = testenv::freshDir("card") + "/karte.pdf";
+    SetPrinter(TPrinter::CreatePdf(pdf, 1200));
+    form2->PrintKnopfClick();
+    const QRect area = Printer().QtPrinter()->pageLayout().paintRectPixels(300);
+    const QImage top = testenv::renderPdfPage(pdf, 300, 1, QRect(area.left(), area.top(), 2500, 30));
+    ASSERT_FALSE(top.isNull()) << "pdftoppm";
+    int row = 0;
+    for (int y = 0; y < top.height(); ++y)
+        if (darkInRow(top, y, 0, top.width()) > darkInRow(top, row, 0, top.width()))
+            row = y;
+    EXPECT_GT(darkInRow(top, row, 0, top.width()), 1500); // the line is there
+    EXPECT_GT(darkRuns(top, row, 0, top.width()), 60);     // and dashed
 }
 
 TEST_F(CardForms, CancelledPrintDialogPrintsNothing)
