@@ -300,13 +300,16 @@ void TBauteil::TakeFromEditor()
     WorkBitmap = std::make_unique<TBitmap>(*BEdit->Bitmap);
     WorkBitmap->SetMonochrome(true);
     WorkBitmapValid = true;
+    const bool erased = !HasDrawing(*WorkBitmap);
     const TPoint C = TrimSymbol(*WorkBitmap);
     // The drawing stays where it was on the plan: when its first black
     // column or row moved to another 4-pixel cell, the part moves with it,
-    // and the label places are measured from the new corner.
+    // and the label places are measured from the new corner. An erased
+    // drawing has no corner of its own and keeps the old one.
     const QPoint old(EditorOrigin.X - 4, EditorOrigin.Y - 4);
-    const QPoint shift(C.X - old.x(), C.Y - old.y());
-    const QPoint corner(C.X + 4, C.Y + 4);
+    const QPoint from = erased ? old : QPoint(C.X, C.Y);
+    const QPoint shift = from - old;
+    const QPoint corner = from + QPoint(4, 4);
     DesignatorOffset = {ToInt16(BEdit->Text1Pos.X - corner.x()), ToInt16(BEdit->Text1Pos.Y - corner.y())};
     ValueOffset = {ToInt16(BEdit->Text2Pos.X - corner.x()), ToInt16(BEdit->Text2Pos.Y - corner.y())};
     SetBounds(Left() + shift.x(), Top() + shift.y(), WorkBitmap->Width(), WorkBitmap->Height());

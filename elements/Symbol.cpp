@@ -73,6 +73,15 @@ TPoint TrimBitmap(TBitmap& B)
     return {left, top};
 }
 
+bool HasDrawing(const TBitmap& B)
+{
+    for (int y = 0; y < B.Height(); ++y)
+        for (int x = 0; x < B.Width(); ++x)
+            if (B.Pixel(x, y) == clBlack)
+                return true;
+    return false;
+}
+
 TBitmap TurnedBitmap(const TBitmap& Old)
 {
     const int W = Old.Width(), H = Old.Height();

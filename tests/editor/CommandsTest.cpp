@@ -204,15 +204,35 @@ TEST_F(Commands, EditorOriginAndTheWayBack)
     }
 }
 
+// Erased in the editor, the part keeps its place and its labels theirs: an
+// empty drawing has no corner of its own to move to.
 TEST_F(Commands, ErasedDrawingGivesATwoByTwoSymbol)
 {
     TBauteil* b = addPart(100, 100);
+    b->ValueLabel->SetBounds(140, 96, b->ValueLabel->Width(), b->ValueLabel->Height());
+    const QRect designator = b->DesignatorLabel->BoundsRect();
+    const QRect value = b->ValueLabel->BoundsRect();
     BEdit = new TBEdit(form);
     b->PrepareEditor();
     BEdit->Bitmap = std::make_unique<TBitmap>(261, 261, true);
     b->TakeFromEditor();
-    EXPECT_EQ(b->Width(), 2);
-    EXPECT_EQ(b->Height(), 2);
+    EXPECT_EQ(b->BoundsRect(), QRect(100, 100, 2, 2));
+    EXPECT_EQ(b->DesignatorLabel->BoundsRect(), designator);
+    EXPECT_EQ(b->ValueLabel->BoundsRect(), value);
+    ASSERT_EQ(QSize(b->Symbol->Width(), b->Symbol->Height()), QSize(2, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(b->Symbol->Pixel(x, y), clWhite) << x << "," << y;
+    delete BEdit;
+    BEdit = nullptr;
+
+    // A drawing again: the part goes where the new drawing lies.
+    BEdit = new TBEdit(form);
+    b->PrepareEditor();
+    const QPoint at(b->EditorOrigin.X - 4 + 8, b->EditorOrigin.Y - 4);
+    BEdit->Bitmap->SetPixel(at.x(), at.y(), clBlack);
+    b->TakeFromEditor();
+    EXPECT_EQ(b->BoundsRect(), QRect(108, 100, 1, 1));
     delete BEdit;
     BEdit = nullptr;
 }
