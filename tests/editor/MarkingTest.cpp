@@ -439,6 +439,30 @@ TEST_F(LibraryDrop, AQuestionMarkValueOpensThePropertiesAtOnce)
     }
 }
 
+// A designator the numbering cannot read (a file may bring "Rx") stops the
+// drop with the conversion error; the clone goes, nothing stays behind.
+TEST_F(LibraryDrop, ANumberThatCannotBeFoundLeavesNoStrayPart)
+{
+    addPart({300, 100}, "R#", "1k", "Rx");
+    const int controls = ControlCount(form->ZeichenEbene);
+    ClearModalLog();
+    dropAt({100, 100});
+    ASSERT_EQ(ModalLog().size(), 1);
+    EXPECT_EQ(ModalLog()[0].kind, ModalRequest::MessageBox);
+    EXPECT_TRUE(ModalLog()[0].text.contains("Integerwert")) << ModalLog()[0].text.toStdString();
+    EXPECT_EQ(form->BauteilList.Count(), 1);
+    EXPECT_EQ(form->TextList.Count(), 2);
+    EXPECT_EQ(ControlCount(form->ZeichenEbene), controls);
+    EXPECT_EQ(ControlAtPos(form->ZeichenEbene, {104, 104}), form->DrumoPaintBox);
+    EXPECT_TRUE(!form->MoveBox->Visible());
+    // The drag is over as after any drop.
+    EXPECT_TRUE(form->BauteilList.Items(0)->Enabled());
+    EXPECT_TRUE(form->BTScrollBox->property("drumoAutoPopup").toBool());
+    answer = [](const ModalRequest&) { return ModalAnswer{IDNO, {}}; }; // New: not saved
+    form->SB_NeuClick();
+    EXPECT_EQ(ControlCount(form->ZeichenEbene), controls - 3);
+}
+
 TEST_F(LibraryDrop, InLineModeTheDroppedPartStaysDisabled)
 {
     TText* t = addText("Text", {400, 400});
