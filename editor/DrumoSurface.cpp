@@ -61,6 +61,10 @@ void TForm1::DrumoPaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int 
 {
     if (Button != mbLeft)
         return;
+    // The edit commands act on what the user has in front of them: a press
+    // on the bare surface ends the library's marks, as one on an element does.
+    TMessage lib;
+    UMDeselectLib(lib);
     switch (EditMode) {
     case mdStandard:
         if (!(Shift & ssShift)) {

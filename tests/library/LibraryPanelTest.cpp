@@ -13,6 +13,7 @@
 #include "library/Grp_Dlg.h"
 #include "library/LibraryFiles.h"
 #include "platform/Buttons.h"
+#include "support/Mouse.h"
 #include "tests/library/LibraryFixture.h"
 
 namespace {
@@ -241,6 +242,31 @@ TEST_F(Panel, EditOpensTheLastMarkedPartAndAllowsItsNextDrag)
     form->EditClick();
     EXPECT_FALSE(part(0, 1)->SuppressNextDrag);
     EXPECT_EQ(form->LibPartInEdit, nullptr);
+}
+
+// Marks of the library and of the schematic exclude each other: a press on
+// the bare surface, in any mode, unmarks the library as one on an element
+// does, so Entf then leaves the library part and its files alone.
+TEST_F(Panel, APressOnTheBareSurfaceUnmarksTheLibrary)
+{
+    startThree();
+    onForm = [](const ModalRequest&) { return ModalAnswer{mrCancel, {}}; }; // no new text
+    TBauteil* P = part(0, 1);
+    const QByteArray bmp = readFile(file(0, 2, "BMP"));
+    ASSERT_FALSE(bmp.isEmpty());
+    for (TSpeedButton* mode : {form->SB_Standard, form->SB_Line, form->SB_Text}) {
+        SCOPED_TRACE(mode->objectName().toStdString());
+        form->SB_Standard->Click();
+        mouse::click(P, {2, 2});
+        ASSERT_TRUE(P->GetMarked());
+        mode->Click();
+        mouse::click(form->DrumoPaintBox, {300, 300});
+        EXPECT_FALSE(P->GetMarked());
+        QTest::keyClick(form.get(), Qt::Key_Delete);
+        ASSERT_EQ(group(0)->Parts.Count(), 3);
+        EXPECT_EQ(readFile(file(0, 2, "BMP")), bmp);
+    }
+    form->SB_Standard->Click();
 }
 
 TEST_F(Panel, NewGroupIsShownAtOnceEvenOverAnExistingDirectory)
