@@ -74,7 +74,8 @@ void TForm1::DrumoPaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int 
         PressPoint = QPoint(X, Y);
         break;
     case mdText:
-        if (TextDlg && ShowModal(TextDlg) == mrOk) {
+        // An empty text would have no extent to hit, mark or delete.
+        if (TextDlg && ShowModal(TextDlg) == mrOk && !TextDlg->E_Text->text().isEmpty()) {
             PressPoint = GetRasterPos(QPoint(X, Y));
             const TFont font = FontFromQFont(TextDlg->Label1->font());
             TText* t = NewText(TextDlg->E_Text->text(), &font, PressPoint.x(), PressPoint.y());
