@@ -98,6 +98,12 @@ template <typename Plan>
 PlanFault readRest(Cursor& in, Plan& plan)
 {
     PlanFault f = readRecords(in, plan.Texts);
+    // The free-text list holds free texts, whatever a damaged flag says: a
+    // label would be dropped by the next save, a placeholder never marked.
+    for (auto& t : plan.Texts) {
+        t.IsPartLabel = false;
+        t.EditorMode = false;
+    }
     if (f == PlanFault::None)
         f = readRecords(in, plan.Lines);
     if (f == PlanFault::None)

@@ -131,6 +131,42 @@ TEST_F(PlanCommands, SaveAndOpenKeepOrderGroupsStylesAndFonts)
     EXPECT_EQ(p.Punkte.size(), expected.Punkte.size());
 }
 
+// A damaged flag must not turn a free text into a label (which no save
+// writes) or a placeholder (which no press marks): the free-text list holds
+// free texts.
+TEST_F(PlanCommands, RecordsOfTheFreeTextListAreFreeTexts)
+{
+    PlanV3 plan = planfix::sample();
+    plan.Texts[0].IsPartLabel = true;
+    plan.Texts[1].EditorMode = true;
+    const QString src = path("FLAGS.DRU");
+    writeFile(src, WritePlanFile(plan, src).Bytes);
+    ASSERT_TRUE(form->OpenPlan(src));
+    for (int i = 2 * int(plan.Parts.size()); i < form->TextList.Count(); ++i) {
+        EXPECT_FALSE(form->TextList.Items(i)->IsPartLabel) << i;
+        EXPECT_FALSE(form->TextList.Items(i)->EditorMode) << i;
+    }
+    const QString copy = path("KOPIE.DRU");
+    ASSERT_TRUE(form->SavePlan(copy));
+    PlanReadResult again = ReadPlanFile(readFile(copy), copy);
+    ASSERT_TRUE(again.Ok());
+    const PlanV3& p = std::get<PlanV3>(again.Plan);
+    ASSERT_EQ(p.Texts.size(), plan.Texts.size());
+    EXPECT_EQ(p.Texts[0].Text, "Eingang");
+    EXPECT_FALSE(p.Texts[0].IsPartLabel);
+    EXPECT_FALSE(p.Texts[1].EditorMode);
+
+    // The same in a version 2.0 file.
+    PlanV2 v2 = planfix::sampleV2();
+    v2.Texts[0].IsPartLabel = true;
+    const QString old = path("ALT.DRU");
+    writeFile(old, planfix::encodeV2(v2));
+    boxAnswers << IDNO << IDOK; // don't save; convert
+    ASSERT_TRUE(form->OpenPlan(old));
+    ASSERT_EQ(form->TextList.Count(), 2 * int(v2.Parts.size()) + 1);
+    EXPECT_FALSE(form->TextList.Items(form->TextList.Count() - 1)->IsPartLabel);
+}
+
 TEST_F(PlanCommands, DamagedFileIsRefusedAndNothingChanges)
 {
     const QString good = sampleFile();
