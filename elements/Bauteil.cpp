@@ -1,6 +1,7 @@
 #include "elements/Bauteil.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/DragDrop.h"
+#include "platform/Exceptions.h"
 #include "platform/StrUtils.h"
 #include "platform/Types.h"
 
@@ -146,6 +148,16 @@ void TBauteil::editSymbol(TBitmap (*make)(const TBitmap& Old, int dx, int dy), i
     *WorkBitmap = make(Old, dx, dy);
     if (resize == SymbolResize::Crop)
         TrimSymbol(*WorkBitmap);
+    // A symbol beyond the bits buffer could be neither saved nor copied:
+    // the part keeps the one it has.
+    if (!SymbolFitsBitsBuffer(WorkBitmap->Width(), WorkBitmap->Height())) {
+        const int bytes = SymbolBitsSize(WorkBitmap->Width(), WorkBitmap->Height());
+        WorkBitmap.reset();
+        WorkBitmapValid = false;
+        throw Exception(QStringLiteral("Das Symbol bräuchte danach %1 Byte, mehr als die 10.000 Byte, die sich "
+                                       "speichern lassen. Das Bauteil behält sein Symbol.")
+                            .arg(QLocale(QLocale::German).toString(bytes)));
+    }
     if (resize != SymbolResize::Keep) {
         SetBounds(Left(), Top(), WorkBitmap->Width(), WorkBitmap->Height());
         SendToMain(UM_CALCSELRECT);

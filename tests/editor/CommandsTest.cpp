@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -99,6 +101,42 @@ TEST_F(Commands, ToolbarSymbolCommandsNeedExactlyOneMarkedPart)
     EXPECT_EQ(a->Height(), 13);
     form->SB_VSpiegelnClick();
     EXPECT_EQ(a->Height(), 13); // mirroring keeps the size
+}
+
+// 320 x 250 needs 10,000 bytes; turned, 250 x 320 would need 10,240, which
+// no file and no copy could hold: the turn is refused in German and the
+// part keeps its symbol. A symbol that fits turns as before.
+TEST_F(Commands, NoTurnMakesASymbolBeyondTheBitsBuffer)
+{
+    TBauteil* b = addPart(100, 100, 320, 250);
+    b->SetMarked(true);
+    const HBITMAP before = b->Symbol;
+    for (const std::function<void()>& turn : std::vector<std::function<void()>>{
+             [&] { form->RotierenClick(); },
+             [&] {
+                 b->EditTarget = true;
+                 form->BauteilPopupClick(2);
+             }}) {
+        asked.clear();
+        RunGuarded(turn);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0], "Das Symbol bräuchte danach 10.240 Byte, mehr als die 10.000 Byte, die sich "
+                            "speichern lassen. Das Bauteil behält sein Symbol.");
+        EXPECT_EQ(b->Symbol, before);
+        EXPECT_EQ(b->BoundsRect(), QRect(100, 100, 320, 250));
+        EXPECT_EQ(b->WorkBitmap, nullptr);
+        EXPECT_EQ(ScreenCursor(), crDefault);
+    }
+    EXPECT_TRUE(form->SavePlan(QDir::tempPath() + "/drumo-turn-test.DRU"));
+    QFile::remove(QDir::tempPath() + "/drumo-turn-test.DRU");
+
+    TBauteil* small = addPart(100, 400, 200, 249); // 26 x 249 bytes; turned 32 x 200
+    b->SetMarked(false);
+    small->SetMarked(true);
+    asked.clear();
+    RunGuarded([&] { form->RotierenClick(); });
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(small->BoundsRect().size(), QSize(249, 200));
 }
 
 TEST_F(Commands, MarkedCountHint)
