@@ -18,6 +18,7 @@
 #include "editor/Text_Dlg.h"
 #include "platform/Application.h"
 #include "platform/Buttons.h"
+#include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -346,6 +347,53 @@ TEST_F(TextDialogFont, RealFontDialogIsGermanAndKeepsAnUnchangedFont)
     EXPECT_EQ(f.pixelSize(), 16);
     // Qt's own texts are German again afterwards.
     EXPECT_EQ(QCoreApplication::translate("QFontDatabase", "Bold"), "Fett");
+}
+
+// A text's "ARIAL" is drawn through a substitute the font dialog's list
+// does not name, so the dialog opens on another face. Confirmed unchanged
+// it gives back the font it was handed; a size picked alone changes the
+// size and keeps the face's own name, which the records then store.
+TEST_F(TextDialogFont, RealFontDialogGivesBackTheFontItWasHanded)
+{
+    InstallPlatform(qApp);
+    TFont arial;
+    arial.Name = "ARIAL";
+    arial.SetSize(7);
+    arial.Style = fsBold;
+    struct Case {
+        const char* name;
+        int points; // 0: leave the dialog as it opened
+        TFont expected;
+    };
+    TFont bigger = arial;
+    bigger.SetSize(12);
+    const Case cases[] = {{"unchanged", 0, arial}, {"only the size", 12, bigger}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.Label1->setFont(QFontFromFont(arial));
+        QString opened;
+        runModal(&dlg, [&] {
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* fd = qobject_cast<QFontDialog*>(w); fd && fd->isVisible()) {
+                        opened = fd->currentFont().family();
+                        if (c.points > 0) {
+                            QFont f = fd->currentFont();
+                            f.setPointSize(c.points);
+                            fd->setCurrentFont(f);
+                        }
+                        click(fd->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+                    }
+            });
+            click(dlg.BitBtn1);
+            click(dlg.OKBtn);
+        });
+        EXPECT_NE(opened.toUpper(), "ARIAL"); // the dialog knows the face by another name
+        const TFont got = FontFromQFont(dlg.Label1->font());
+        EXPECT_EQ(got.Name.toStdString(), c.expected.Name.toStdString());
+        EXPECT_EQ(got.Height, c.expected.Height);
+        EXPECT_EQ(got.Style, c.expected.Style);
+    }
 }
 
 TEST(PartDialog, FocusGoesToTheValue)
