@@ -16,6 +16,10 @@
 #include "editor/Bt_dlg.h"
 #include "editor/LineDlg.h"
 #include "editor/Text_Dlg.h"
+#include "library/Grp_Dlg.h"
+#include "output/Info_dlg.h"
+#include "output/SList.h"
+#include "platform/Memo.h"
 #include "platform/Application.h"
 #include "platform/Buttons.h"
 #include "platform/Canvas.h"
@@ -393,6 +397,31 @@ TEST_F(TextDialogFont, RealFontDialogGivesBackTheFontItWasHanded)
         EXPECT_EQ(got.Name.toStdString(), c.expected.Name.toStdString());
         EXPECT_EQ(got.Height, c.expected.Height);
         EXPECT_EQ(got.Style, c.expected.Style);
+    }
+}
+
+// Every edit whose text goes into a file (schematic, library, parts list)
+// takes only what Windows-1252 holds: "10kΩ" typed comes out as "10k", so
+// the screen shows what the file keeps.
+TEST(FileFields, RefuseCharactersTheFilesCannotHold)
+{
+    TTextDlg text;
+    TBauteilDlg part;
+    TUserInfoDlg info;
+    TNeueGruppeDlg group;
+    TStList list;
+    const QList<QWidget*> fields = {text.E_Text, part.E_Bezeichnung, part.E_Wert, part.E_Kommentar,
+                                    info.E_Autor, info.Memo, group.GruppenName, list.Memo};
+    for (QWidget* w : fields) {
+        SCOPED_TRACE(w->objectName().toStdString() + " of " + w->window()->objectName().toStdString());
+        w->window()->show();
+        w->setFocus();
+        for (const QChar c : QStringLiteral("10kΩ ≈ä€"))
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), {});
+        const QString shown = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
+                                                          : qobject_cast<TMemo*>(w)->toPlainText();
+        EXPECT_EQ(shown.toStdString(), "10k ä€");
+        w->window()->hide();
     }
 }
 
