@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include "editor/Bt_dlg.h"
 #include "editor/SBEx.h"
 #include "elements/ElementMessages.h"
 #include "elements/Text.h"
@@ -14,6 +16,7 @@
 #include "library/LibraryFiles.h"
 #include "platform/Buttons.h"
 #include "support/Mouse.h"
+#include "symboleditor/B_edit.h"
 #include "tests/library/LibraryFixture.h"
 
 namespace {
@@ -267,6 +270,56 @@ TEST_F(Panel, APressOnTheBareSurfaceUnmarksTheLibrary)
         EXPECT_EQ(readFile(file(0, 2, "BMP")), bmp);
     }
     form->SB_Standard->Click();
+}
+
+// "&Editor": the dialog's data are applied and stored before the editor
+// opens, so they stay when it is cancelled; Abbruch keeps the symbol, OK
+// takes the edited one and stores it again; the editor is freed either way.
+TEST_F(Panel, EditorRoundTripFromThePartDialog)
+{
+    startThree();
+    TBauteil* P = part(0, 0); // 12 x 20, all black
+    struct Run {
+        int editorResult;
+        QSize symbol;
+    } runs[] = {{mrCancel, {12, 20}}, {mrOk, {12, 8}}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.editorResult);
+        QString value = QString("%1k").arg(run.editorResult);
+        QByteArray dataWhileEditing;
+        QString labelWhileEditing;
+        QPointer<TBEdit> editor;
+        onForm = [&](const ModalRequest& r) {
+            if (r.dialog == BauteilDlg) {
+                BauteilDlg->E_Wert->setText(value);
+                return ModalAnswer{mrEditor, {}};
+            }
+            EXPECT_EQ(r.dialog, BEdit);
+            editor = BEdit;
+            dataWhileEditing = readFile(file(0, 1, "DAT"));
+            labelWhileEditing = P->ValueLabel->Text;
+            // The lower rows of the drawing erased.
+            TBitmap& b = *BEdit->Bitmap;
+            for (int y = P->EditorOrigin.Y - 4 + 8; y < 261; ++y)
+                for (int x = 0; x < 261; ++x)
+                    b.SetPixel(x, y, clWhite);
+            return ModalAnswer{run.editorResult, {}};
+        };
+        const HBITMAP before = P->Symbol;
+        mouse::doubleClick(P, {2, 2});
+        EXPECT_EQ(labelWhileEditing, value);
+        EXPECT_EQ(dataWhileEditing, lines({"-8", "-16", "-8", "-4", "P0.0", value, "Teil"}));
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_EQ(BEdit, nullptr);
+        EXPECT_EQ(P->BoundsRect().size(), run.symbol);
+        if (run.editorResult != mrOk)
+            EXPECT_EQ(P->Symbol, before);
+        TBitmap stored;
+        QString error;
+        ASSERT_TRUE(ReadBmpFile(file(0, 1, "BMP"), stored, &error)) << error.toStdString();
+        EXPECT_EQ(QSize(stored.Width(), stored.Height()), run.symbol);
+        EXPECT_EQ(P->ValueLabel->Text, value);
+    }
 }
 
 TEST_F(Panel, NewGroupIsShownAtOnceEvenOverAnExistingDirectory)
