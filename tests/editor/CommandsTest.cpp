@@ -19,6 +19,7 @@
 #include "elements/Text.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/Buttons.h"
 #include "platform/Dialogs.h"
 #include "symboleditor/B_edit.h"
 
@@ -99,8 +100,43 @@ TEST_F(Commands, ToolbarSymbolCommandsNeedExactlyOneMarkedPart)
     addLine(300)->SetMarked(true); // marked lines don't count
     form->RotierenClick();
     EXPECT_EQ(a->Height(), 13);
-    form->SB_VSpiegelnClick();
-    EXPECT_EQ(a->Height(), 13); // mirroring keeps the size
+}
+
+// The black pixels of a part's symbol.
+QList<QPoint> inkOf(const TBauteil* b)
+{
+    QList<QPoint> ink;
+    for (int y = 0; y < b->Symbol->Height(); ++y)
+        for (int x = 0; x < b->Symbol->Width(); ++x)
+            if (b->Symbol->Pixel(x, y) == clBlack)
+                ink << QPoint(x, y);
+    return ink;
+}
+
+// The mirror buttons mirror the one marked part about the axis they name,
+// each on its own, and keep its size; two marked parts stay as they are.
+TEST_F(Commands, ToolbarMirrorsTheOneMarkedPart)
+{
+    TBauteil* a = addPart(100, 100, 5, 3);
+    TBauteil* b = addPart(200, 100, 5, 3);
+    TBitmap s(5, 3, true);
+    s.SetPixel(1, 0, clBlack);
+    s.SetPixel(0, 1, clBlack);
+    for (TBauteil* p : {a, b})
+        p->Symbol = p->MakeSymbolHandle(s);
+    a->SetMarked(true);
+    form->SB_VSpiegeln->Click();
+    EXPECT_EQ(inkOf(a), (QList<QPoint>{{0, 1}, {1, 2}}));
+    form->SB_VSpiegeln->Click();
+    form->SB_HSpiegeln->Click();
+    EXPECT_EQ(inkOf(a), (QList<QPoint>{{3, 0}, {4, 1}}));
+    EXPECT_EQ(a->BoundsRect(), QRect(100, 100, 5, 3));
+    EXPECT_EQ(inkOf(b), (QList<QPoint>{{1, 0}, {0, 1}}));
+    b->SetMarked(true);
+    form->SB_HSpiegeln->Click();
+    form->SB_VSpiegeln->Click();
+    EXPECT_EQ(inkOf(a), (QList<QPoint>{{3, 0}, {4, 1}}));
+    EXPECT_EQ(inkOf(b), (QList<QPoint>{{1, 0}, {0, 1}}));
 }
 
 // 320 x 250 needs 10,000 bytes; turned, 250 x 320 would need 10,240, which

@@ -3,6 +3,7 @@
 #include "platform/Buttons.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
+#include "support/TextExtent.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(AutoNumbering, RenumberingAsksThenNumbersEveryTemplateFromOne)
     EXPECT_EQ(shown(), (QStringList{"R1", "R2", "r1", "R3", "1", "R"}));
     // The label takes the size of its new text.
     TText* d = form->BauteilList.Items(0)->DesignatorLabel;
-    EXPECT_EQ(d->Width(), d->MeasureText("R1").X);
+    EXPECT_EQ(d->BoundsRect().size(), ScreenTextExtent("ARIAL", 7, "R1"));
 }
 
 // R1, R3, R4; R3 deleted; renumbered: the screen shows R2 where R4 stood,

@@ -7,6 +7,7 @@
 #include "elements/Records.h"
 #include "elements/Text.h"
 #include "platform/Bitmap.h"
+#include "support/TextExtent.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(TextRecords, StyleFontAndMeasuredSize)
     EXPECT_EQ(u->Left(), 40);
     EXPECT_EQ(u->Top(), 50);
     EXPECT_LT(u->Width(), 999);
-    EXPECT_EQ(QPoint(u->Width(), u->Height()), QPoint(u->MeasureText("Hallo").X, u->MeasureText("Hallo").Y));
+    EXPECT_EQ(u->BoundsRect().size(), ScreenTextExtent("ARIAL", 12, "Hallo", false, true));
     EXPECT_EQ(u->Group, 3);
 }
 
@@ -78,7 +79,8 @@ TEST(TextRecords, AutoNumberedTextIsSizedForItsTemplate)
     TText* t = p.make<TText>();
     t->LoadFromRecordV2(in);
     EXPECT_EQ(t->ShownText, "R1234");
-    EXPECT_EQ(t->Width(), t->MeasureText("R#").X);
+    EXPECT_EQ(t->BoundsRect().size(), ScreenTextExtent("ARIAL", 7, "R#"));
+    EXPECT_NE(t->Width(), ScreenTextExtent("ARIAL", 7, "R1234").width());
 }
 
 TEST(LineRecords, OriginFollowsTheWidthAndStylesClamp)

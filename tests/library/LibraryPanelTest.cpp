@@ -15,6 +15,7 @@
 #include "library/Grp_Dlg.h"
 #include "library/LibraryFiles.h"
 #include "platform/Buttons.h"
+#include "platform/DragDrop.h"
 #include "support/Mouse.h"
 #include "symboleditor/B_edit.h"
 #include "tests/library/LibraryFixture.h"
@@ -242,9 +243,23 @@ TEST_F(Panel, EditOpensTheLastMarkedPartAndAllowsItsNextDrag)
     startThree();
     part(0, 0)->SetMarked(true);
     part(0, 1)->SetMarked(true);
+    QStringList opened;
+    onForm = [&](const ModalRequest& r) {
+        if (r.dialog == BauteilDlg)
+            opened << BauteilDlg->E_Bezeichnung->text();
+        return ModalAnswer{mrCancel, {}};
+    };
     form->EditClick();
-    EXPECT_FALSE(part(0, 1)->SuppressNextDrag);
+    EXPECT_EQ(opened, QStringList{"P0.1"});
     EXPECT_EQ(form->LibPartInEdit, nullptr);
+    // The dialog's double-click path asks to skip the next drag; after the
+    // edit command the next press on the part drags it again.
+    TBauteil* P = part(0, 1);
+    mouse::move(P, {2, 2});
+    mouse::press(P, {2, 2});
+    EXPECT_TRUE(DragPending(P));
+    mouse::release(P, {2, 2});
+    EXPECT_FALSE(DragPending(P));
 }
 
 // Marks of the library and of the schematic exclude each other: a press on

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QSize>
+#include <QString>
+#include <cmath>
+
+// The extent of a string in a font as the screen shows it: the advance and
+// the ascent plus descent of the face at the pixel height of `points` on a
+// 96-per-inch screen, without antialiasing. Stated here apart from the
+// program's own measuring, so that a text measured in another font, size
+// or style, or measured for another string, shows.
+inline QSize ScreenTextExtent(const QString& family, int points, const QString& s, bool bold = false,
+                              bool italic = false)
+{
+    QFont f(family);
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
+    f.setBold(bold);
+    f.setItalic(italic);
+    const QFontMetrics fm(f);
+    return {fm.horizontalAdvance(s), fm.ascent() + fm.descent()};
+}
