@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/Buttons.h"
+#include "platform/Win1252Edit.h"
 
 TBauteilDlg* BauteilDlg = nullptr;
 
@@ -46,6 +47,7 @@ TBauteilDlg::TBauteilDlg(QWidget* parent) : TDialogForm(parent, "BauteilDlg", "B
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
         e->setGeometry(21, top, 121, 20);
+        AcceptOnlyWin1252(e);
         return e;
     };
     Label4 = label("Label4", "Bezeichner:", 18);

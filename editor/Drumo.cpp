@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "editor/FigureLayer.h"
+#include "editor/MainWindowLayout.h"
 #include "editor/Glyphs.h"
 #include "editor/InfoBox.h"
 #include "editor/PlanFile.h"
@@ -764,24 +765,16 @@ void TForm1::FormResize()
 
 void TForm1::ArrangeWindow()
 {
-    const QRect R = Client->rect();
-    // The aligned panels: tool bar on top, status line at the bottom.
-    Panel1->setGeometry(0, 0, R.width(), 31);
-    StatusPanel->setGeometry(0, R.height() - 21, R.width(), 21);
-    Statusline->setGeometry(0, 21 - 19, R.width(), 19);
-
-    const int s = StatuszeileOn ? StatusPanel->height() : 0;
-    const int top = R.top() + Panel1->height();
-    const int height = qMax(0, R.bottom() + 1 - R.top() - s - Panel1->height());
-    Header->setGeometry(R.left(), top, R.width(), height);
-    const int w0 = Header->SectionWidth(0);
-    const int w1 = Header->SectionWidth(1);
-    // A window too narrow for both panes gives them no negative sizes.
-    Panel3->setGeometry(Header->x(), Header->y(), qMax(0, w0 - 1), Header->height());
-    DrumoBox->setGeometry(w0 + 1, Header->y(), qMax(0, w1 - 2), Header->height());
-    Panel2->setGeometry(0, 0, Panel3->width(), 19);
-    GruppenBox->setGeometry(0, 0, Panel2->width(), 19);
-    BTScrollBox->setGeometry(0, 19, Panel3->width(), qMax(0, Panel3->height() - 19));
+    const MainWindowLayout l = LayOutMainWindow(Client->rect(), Header->SectionWidth(0), StatuszeileOn);
+    Panel1->setGeometry(l.ToolBar);
+    StatusPanel->setGeometry(l.StatusPanel);
+    Statusline->setGeometry(l.StatusLine);
+    Header->setGeometry(l.Header);
+    Panel3->setGeometry(l.LibraryPane);
+    DrumoBox->setGeometry(l.DrawingArea);
+    Panel2->setGeometry(l.GroupBar);
+    GruppenBox->setGeometry(l.GroupBar);
+    BTScrollBox->setGeometry(l.LibraryBox);
 }
 
 void TForm1::HeaderSizing(int, int)

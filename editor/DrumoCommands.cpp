@@ -227,6 +227,12 @@ void TForm1::UMEditTextStyle(TMessage&)
             t->AssignFont(&font);
             t->Repaint();
             t->EditTarget = false;
+            // Emptied, a free text has no extent left to hit, mark or
+            // delete: it goes. A part's label stays with its part.
+            if (t->Text.isEmpty() && !t->IsPartLabel) {
+                TextList.Delete(i--);
+                FreeControl(t);
+            }
         }
         if (marked > 1 && MessageBox(this, "Sollen alle markierten Texte den Stil übernehmen?", "Texteigenschaften",
                                      MB_ICONQUESTION | MB_YESNO) == IDYES) {

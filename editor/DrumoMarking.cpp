@@ -196,8 +196,15 @@ void TForm1::DrumoPaintBoxDragDrop(QObject*, QObject* Source, int X, int Y)
     clone->IsLibraryItem = false;
     TText* designator = clone->DesignatorLabel;
     TText* value = clone->ValueLabel;
-    if (designator && designator->IsAutoNumbered())
-        designator->SetShownText(NextDesignator(designator->Text));
+    if (designator && designator->IsAutoNumbered()) {
+        try {
+            designator->SetShownText(NextDesignator(designator->Text));
+        } catch (...) {
+            // As paste does: a part that cannot be numbered is not placed.
+            FreeControl(clone);
+            throw;
+        }
+    }
     clone->MoveTo(QPoint(ToInt16(X), ToInt16(Y)));
     BauteilList.Add(clone);
     if (designator)

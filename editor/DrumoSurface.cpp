@@ -61,6 +61,10 @@ void TForm1::DrumoPaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int 
 {
     if (Button != mbLeft)
         return;
+    // The edit commands act on what the user has in front of them: a press
+    // on the bare surface ends the library's marks, as one on an element does.
+    TMessage lib;
+    UMDeselectLib(lib);
     switch (EditMode) {
     case mdStandard:
         if (!(Shift & ssShift)) {
@@ -70,7 +74,8 @@ void TForm1::DrumoPaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int 
         PressPoint = QPoint(X, Y);
         break;
     case mdText:
-        if (TextDlg && ShowModal(TextDlg) == mrOk) {
+        // An empty text would have no extent to hit, mark or delete.
+        if (TextDlg && ShowModal(TextDlg) == mrOk && !TextDlg->E_Text->text().isEmpty()) {
             PressPoint = GetRasterPos(QPoint(X, Y));
             const TFont font = FontFromQFont(TextDlg->Label1->font());
             TText* t = NewText(TextDlg->E_Text->text(), &font, PressPoint.x(), PressPoint.y());

@@ -57,6 +57,9 @@ QString faultText(PlanFault fault)
         return QStringLiteral("Ein Bauteilsymbol ist größer als 10.000 Byte.");
     case PlanFault::BadSymbolBlock:
         return QStringLiteral("Ein Bauteilsymbol ist größer als 64 × 61 Punkte.");
+    case PlanFault::BadOrigin:
+        return QStringLiteral("Der Bezugspunkt eines Bauteils liegt so weit außerhalb seines Symbols, "
+                              "dass das Symbol größer als 10.000 Byte würde.");
     }
     return {};
 }
@@ -98,6 +101,12 @@ template <typename Plan>
 PlanFault readRest(Cursor& in, Plan& plan)
 {
     PlanFault f = readRecords(in, plan.Texts);
+    // The free-text list holds free texts, whatever a damaged flag says: a
+    // label would be dropped by the next save, a placeholder never marked.
+    for (auto& t : plan.Texts) {
+        t.IsPartLabel = false;
+        t.EditorMode = false;
+    }
     if (f == PlanFault::None)
         f = readRecords(in, plan.Lines);
     if (f == PlanFault::None)
@@ -152,6 +161,8 @@ PlanFault readV2(Cursor& in, PlanV2& plan)
     for (const TBauteilRecordV2& part : plan.Parts) {
         if (!part.Symbol.IsValid())
             return PlanFault::BadSymbolBlock;
+        if (!part.OriginShiftFits())
+            return PlanFault::BadOrigin;
     }
     return readRest(in, plan);
 }
@@ -227,9 +238,9 @@ PlanWriteResult WritePlanFile(const PlanV3& plan, const QString& fileName)
     qsizetype size = TSchriftfeld::Size + 2 + 4 * 2;
     for (const PlanPart& part : plan.Parts) {
         const TBauteilRecordV3& r = part.Record;
-        if (r.SymbolWidth < 0 || r.SymbolHeight < 0 || SymbolBitsSize(r.SymbolWidth, r.SymbolHeight) > BitsBufferSize) {
+        if (!SymbolFitsBitsBuffer(r.SymbolWidth, r.SymbolHeight)) {
             result.Error = cannot
-                + QStringLiteral("Das Symbol des Bauteils %1 ist größer als 10.000 Byte.").arg(r.DesignatorLabel.ShownText);
+                + QStringLiteral("Das Symbol des Bauteils %1 ist größer als 10.000 Byte.").arg(r.DesignatorLabel.ShownString());
             return result;
         }
         size += TBauteilRecordV3::Size + 4 + SymbolBitsSize(r.SymbolWidth, r.SymbolHeight);

@@ -21,8 +21,6 @@
 // with the version 2.0 records, symbols inside the part records.
 
 inline constexpr int16_t PlanVersionMarker = -30;
-// Every symbol passes through a buffer of this size.
-inline constexpr int BitsBufferSize = 10000;
 // No valid schematic file can be larger: every count is at most 32767.
 inline constexpr qint64 MaxPlanFileSize = TSchriftfeld::Size + 4 * 2 + 2
     + qint64(32767) * (TBauteilRecordV3::Size + 4 + BitsBufferSize)
@@ -64,6 +62,7 @@ enum class PlanFault {
     BadSymbolSize,   // negative symbol size, B or R, or fewer bits than the symbol needs
     SymbolTooLarge,  // B x R over BitsBufferSize
     BadSymbolBlock,  // a version 2.0 symbol beyond 64 x 61 pixels
+    BadOrigin,       // a version 2.0 origin that shifts the symbol beyond BitsBufferSize
 };
 
 struct PlanReadResult {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/Buttons.h"
+#include "platform/Win1252Edit.h"
 
 TTextDlg* TextDlg = nullptr;
 
@@ -47,6 +48,7 @@ TTextDlg::TTextDlg(QWidget* parent) : TDialogForm(parent, "TextDlg", "Text-Eigen
     E_Text->setObjectName("E_Text");
     E_Text->setGeometry(20, 20, 193, 17);
     E_Text->setMaxLength(30);
+    AcceptOnlyWin1252(E_Text);
     connect(E_Text, &QLineEdit::textChanged, this, &TTextDlg::E_TextChange);
 
     Bevel2 = NewBevel(this, "Bevel2", {20, 52, 193, 69}, bsBox);

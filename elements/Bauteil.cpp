@@ -1,6 +1,7 @@
 #include "elements/Bauteil.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/DragDrop.h"
+#include "platform/Exceptions.h"
 #include "platform/StrUtils.h"
 #include "platform/Types.h"
 
@@ -146,6 +148,16 @@ void TBauteil::editSymbol(TBitmap (*make)(const TBitmap& Old, int dx, int dy), i
     *WorkBitmap = make(Old, dx, dy);
     if (resize == SymbolResize::Crop)
         TrimSymbol(*WorkBitmap);
+    // A symbol beyond the bits buffer could be neither saved nor copied:
+    // the part keeps the one it has.
+    if (!SymbolFitsBitsBuffer(WorkBitmap->Width(), WorkBitmap->Height())) {
+        const int bytes = SymbolBitsSize(WorkBitmap->Width(), WorkBitmap->Height());
+        WorkBitmap.reset();
+        WorkBitmapValid = false;
+        throw Exception(QStringLiteral("Das Symbol bräuchte danach %1 Byte, mehr als die 10.000 Byte, die sich "
+                                       "speichern lassen. Das Bauteil behält sein Symbol.")
+                            .arg(QLocale(QLocale::German).toString(bytes)));
+    }
     if (resize != SymbolResize::Keep) {
         SetBounds(Left(), Top(), WorkBitmap->Width(), WorkBitmap->Height());
         SendToMain(UM_CALCSELRECT);
@@ -300,13 +312,16 @@ void TBauteil::TakeFromEditor()
     WorkBitmap = std::make_unique<TBitmap>(*BEdit->Bitmap);
     WorkBitmap->SetMonochrome(true);
     WorkBitmapValid = true;
+    const bool erased = !HasDrawing(*WorkBitmap);
     const TPoint C = TrimSymbol(*WorkBitmap);
     // The drawing stays where it was on the plan: when its first black
     // column or row moved to another 4-pixel cell, the part moves with it,
-    // and the label places are measured from the new corner.
+    // and the label places are measured from the new corner. An erased
+    // drawing has no corner of its own and keeps the old one.
     const QPoint old(EditorOrigin.X - 4, EditorOrigin.Y - 4);
-    const QPoint shift(C.X - old.x(), C.Y - old.y());
-    const QPoint corner(C.X + 4, C.Y + 4);
+    const QPoint from = erased ? old : QPoint(C.X, C.Y);
+    const QPoint shift = from - old;
+    const QPoint corner = from + QPoint(4, 4);
     DesignatorOffset = {ToInt16(BEdit->Text1Pos.X - corner.x()), ToInt16(BEdit->Text1Pos.Y - corner.y())};
     ValueOffset = {ToInt16(BEdit->Text2Pos.X - corner.x()), ToInt16(BEdit->Text2Pos.Y - corner.y())};
     SetBounds(Left() + shift.x(), Top() + shift.y(), WorkBitmap->Width(), WorkBitmap->Height());

@@ -136,10 +136,16 @@ int TLine::zoneAt(int X, int Y) const
 
 void TLine::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    // A press outside the zones keeps an end left from an earlier press.
-    if (const int zone = zoneAt(X, Y))
+    const int zone = zoneAt(X, Y);
+    // The press of a double-click comes after the line dialog, which took
+    // its release: an end armed by it would follow the bare pointer. A
+    // press outside the zones keeps an end left from an earlier press.
+    if (Shift & ssDouble)
+        ResizeEnd = 0;
+    else if (zone != 0)
         ResizeEnd = static_cast<uint8_t>(zone);
-    if (ResizeEnd == 0)
+    // A press in an end zone neither marks the line nor starts a move.
+    if (ResizeEnd == 0 && zone == 0)
         TElement::MouseDown(Button, Shift, X, Y);
     if (Button != mbRight || Hidden)
         return;
@@ -151,6 +157,10 @@ void TLine::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TLine::MouseMove(TShiftState Shift, int X, int Y)
 {
+    // No button held: the release of the press that armed the end went
+    // elsewhere (a modal dialog took it), so the resize is over.
+    if (ResizeEnd != 0 && !(Shift & (ssLeft | ssRight | ssMiddle)))
+        ResizeEnd = 0;
     if (ResizeEnd == 0) {
         TElement::MouseMove(Shift, X, Y);
     } else if (Group == 0) {

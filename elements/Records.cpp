@@ -348,6 +348,14 @@ DRUMO_RECORD_CODEC(TSchriftfeld)
 
 #undef DRUMO_RECORD_CODEC
 
+bool TBauteilRecordV2::OriginShiftFits() const
+{
+    if (Origin.X == 0 && Origin.Y == 0)
+        return true;
+    return SymbolFitsBitsBuffer(ShiftedSymbolExtent(Symbol.Width, 4 - Origin.X),
+                                ShiftedSymbolExtent(Symbol.Height, 4 - Origin.Y));
+}
+
 bool TSymbolBlockV2::IsValid() const
 {
     return Width >= 0 && Width <= MaxWidth && Height >= 0 && Height <= MaxHeight;

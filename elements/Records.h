@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -42,6 +43,23 @@ inline constexpr int SymbolRowBytes(int width)
 inline constexpr int SymbolBitsSize(int width, int height)
 {
     return height > 0 ? SymbolRowBytes(width) * height : 0;
+}
+
+// Every symbol passes through the main window's bits buffer of this size
+// (files, the clipboard, cloning), so no symbol may need more.
+inline constexpr int BitsBufferSize = 10000;
+
+inline constexpr bool SymbolFitsBitsBuffer(int width, int height)
+{
+    return width >= 0 && height >= 0 && SymbolBitsSize(width, height) <= BitsBufferSize;
+}
+
+// Width or height of a symbol whose drawing is moved by `shift` onto a
+// canvas 3 pixels larger (the version 2.0 reader's shift to the 3.0
+// origin): larger still for a shift above 3; a negative shift counts as 0.
+inline constexpr int ShiftedSymbolExtent(int extent, int shift)
+{
+    return std::max(extent + 3, std::max(shift, 0) + extent);
 }
 
 struct TPunktRecordV2 {
@@ -109,6 +127,9 @@ struct TTextRecordV2 {
     int16_t FontSize = 0;  // points
     uint8_t FontStyle = 0;
     int16_t Group = 0;
+
+    // What the text shows: ShownText for a template ending in "#".
+    QString ShownString() const { return Text.endsWith(QLatin1Char('#')) ? ShownText : Text; }
 
     QByteArray Encode() const;
     static TTextRecordV2 Decode(QByteArrayView bytes);
@@ -193,6 +214,10 @@ struct TBauteilRecordV2 {
     int16_t Height = 0;
     QString Description;
     int16_t Group = 0;
+
+    // The reader moves the drawing by (4, 4) minus a non-zero origin; false
+    // when the moved symbol would no longer fit into the bits buffer.
+    bool OriginShiftFits() const;
 
     // Encoding exists for building test files; the program writes 3.0 only.
     QByteArray Encode() const;

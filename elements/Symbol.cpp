@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "elements/Records.h"
 #include "platform/Types.h"
 
 namespace {
@@ -73,6 +74,15 @@ TPoint TrimBitmap(TBitmap& B)
     return {left, top};
 }
 
+bool HasDrawing(const TBitmap& B)
+{
+    for (int y = 0; y < B.Height(); ++y)
+        for (int x = 0; x < B.Width(); ++x)
+            if (B.Pixel(x, y) == clBlack)
+                return true;
+    return false;
+}
+
 TBitmap TurnedBitmap(const TBitmap& Old)
 {
     const int W = Old.Width(), H = Old.Height();
@@ -98,7 +108,7 @@ TBitmap ShiftedBitmap(const TBitmap& Old, int dx, int dy)
 {
     const int W = Old.Width(), H = Old.Height();
     const int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
-    return remapped(Old, std::max(W + 3, x0 + W), std::max(H + 3, y0 + H),
+    return remapped(Old, ShiftedSymbolExtent(W, dx), ShiftedSymbolExtent(H, dy),
                     [&](int x, int y) { return TPoint{x + x0, y + y0}; });
 }
 

@@ -17,6 +17,8 @@ using HBITMAP = std::shared_ptr<const TBitmap>;
 // 4-pixel grid. A bitmap without black becomes 2 x 2 white. Returns the
 // crop's top-left corner in B's former coordinates.
 TPoint TrimBitmap(TBitmap& B);
+// B holds at least one pixel that is exactly black (what TrimBitmap keeps).
+bool HasDrawing(const TBitmap& B);
 
 // A quarter turn clockwise onto an (H + 3) x (W + 3) canvas: pixel (x, y)
 // goes to (H - 1 - y + f, x), f being 0..3 so that rows on the 4-pixel grid

@@ -28,16 +28,27 @@ void TText::resizeTo(const QString& S)
     SetBounds(Left(), Top(), size.X, size.Y);
 }
 
+// A new shown string is drawn even where the size stays the same (R4 to R2).
+void TText::repaintIfShownChanged(const QString& before)
+{
+    if (ShownString() != before)
+        Invalidate();
+}
+
 void TText::SetText(const QString& S)
 {
+    const QString before = ShownString();
     Text = S.left(MaxLength);
     resizeTo(Text);
+    repaintIfShownChanged(before);
 }
 
 void TText::SetShownText(const QString& S)
 {
+    const QString before = ShownString();
     ShownText = S.left(MaxLength);
     resizeTo(ShownText);
+    repaintIfShownChanged(before);
 }
 
 void TText::AssignFont(const TFont* F)

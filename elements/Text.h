@@ -67,5 +67,6 @@ protected:
 
 private:
     void resizeTo(const QString& S);
+    void repaintIfShownChanged(const QString& before);
     void placeholderMove(TShiftState Shift, int X, int Y);
 };

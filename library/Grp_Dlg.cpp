@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "platform/Buttons.h"
+#include "platform/Win1252Edit.h"
 
 TNeueGruppeDlg* NeueGruppeDlg = nullptr;
 
@@ -27,6 +28,7 @@ TNeueGruppeDlg::TNeueGruppeDlg(QWidget* parent) : TDialogForm(parent, "NeueGrupp
     GruppenName = new QLineEdit(Panel1);
     GruppenName->setObjectName("GruppenName");
     GruppenName->setGeometry(7, 29, 130, 20);
+    AcceptOnlyWin1252(GruppenName);
 
     OKBtn = NewBitBtn(this, bkOK, "OKBtn", "&OK", {169, 6, 80, 27}, 4);
     CancelBtn = NewBitBtn(this, bkCancel, "CancelBtn", "&Abbruch", {169, 38, 80, 27}, 4);

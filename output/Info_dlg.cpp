@@ -7,6 +7,7 @@
 #include "platform/Buttons.h"
 #include "platform/MaskEdit.h"
 #include "platform/Memo.h"
+#include "platform/Win1252Edit.h"
 
 TUserInfoDlg* UserInfoDlg = nullptr;
 
@@ -58,6 +59,7 @@ TUserInfoDlg::TUserInfoDlg(QWidget* parent) : TDialogForm(parent, "UserInfoDlg",
     E_Autor->setObjectName("E_Autor");
     E_Autor->setGeometry(95, 24, 184, 18);
     E_Autor->setMaxLength(30);
+    AcceptOnlyWin1252(E_Autor);
     Label2 = newLabel(this, "Label2", "am:", 69, 52);
     E_Datum1 = newDateEdit(this, "E_Datum1", 48);
     Label3 = newLabel(this, "Label3", "geändert:", 41, 77);
@@ -68,6 +70,7 @@ TUserInfoDlg::TUserInfoDlg(QWidget* parent) : TDialogForm(parent, "UserInfoDlg",
     Memo->setObjectName("Memo");
     Memo->setGeometry(94, 102, 185, 85);
     Memo->SetMaxLength(254);
+    AcceptOnlyWin1252(Memo);
     Memo->SetWordWrap(false);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

@@ -18,6 +18,7 @@
 #include "platform/PrinterText.h"
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
+#include "platform/Win1252Edit.h"
 
 TStList* StList = nullptr;
 
@@ -131,6 +132,7 @@ TStList::TStList(QWidget* parent) : QDialog(parent)
     Memo->setObjectName("Memo");
     Memo->SetWordWrap(false);
     Memo->SetWantTabs(true);
+    AcceptOnlyWin1252(Memo);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont f("Arial");

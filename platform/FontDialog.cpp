@@ -57,11 +57,32 @@ private:
 
 } // namespace
 
+QFont FontPickedInDialog(const QFont& handed, const QFont& shown, const QFont& chosen)
+{
+    QFont f = handed;
+    if (chosen.family() != shown.family())
+        f.setFamily(chosen.family());
+    if (chosen.weight() != shown.weight())
+        f.setWeight(chosen.weight());
+    if (chosen.style() != shown.style())
+        f.setStyle(chosen.style());
+    if (chosen.pointSizeF() != shown.pointSizeF()) {
+        if (handed.pixelSize() > 0)
+            f.setPixelSize(inPixels(chosen).pixelSize());
+        else
+            f.setPointSizeF(chosen.pointSizeF());
+    }
+    if (chosen.underline() != shown.underline())
+        f.setUnderline(chosen.underline());
+    if (chosen.strikeOut() != shown.strikeOut())
+        f.setStrikeOut(chosen.strikeOut());
+    return f;
+}
+
 bool TFontDialog::Execute(QWidget* parent)
 {
     const QFont oldFont = Font;
     const QColor oldColor = Color;
-    const bool pixels = Font.pixelSize() > 0;
     if (HasModalAnswerer()) {
         ModalRequest r{ModalRequest::Font, Font.family(), QString(), Options, nullptr};
         r.fontDialog = this;
@@ -78,9 +99,13 @@ bool TFontDialog::Execute(QWidget* parent)
     if (Options & fdTrueTypeOnly)
         opts |= QFontDialog::ScalableFonts;
     dlg.setOptions(opts);
+    // A face the dialog's list does not name (ARIAL, drawn through its
+    // metric twin) opens on another one; what the user leaves as it opened
+    // stays as it was handed.
+    const QFont shown = dlg.currentFont();
     if (dlg.exec() != QDialog::Accepted)
         return false;
     // Qt's dialog offers no colour: the colour passed in is kept.
-    Font = pixels ? inPixels(dlg.selectedFont()) : dlg.selectedFont();
+    Font = FontPickedInDialog(Font, shown, dlg.selectedFont());
     return true;
 }

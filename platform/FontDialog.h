@@ -17,6 +17,12 @@ enum TFontDialogOption : unsigned {
 // shown in German; a test's answerer (ModalRequest::Font) may set Font and
 // Color and answers IDOK or IDCANCEL. A font given in pixels comes back in
 // pixels (the dialog itself works in points at the screen's 96 per inch).
+// What the dialog gives back: the font it was handed, with each attribute
+// (face, weight, slant, size, underline, strike-out) that the user changed
+// from what the dialog showed at its start taken from the choice. A size
+// handed in pixels comes back in pixels.
+QFont FontPickedInDialog(const QFont& handed, const QFont& shown, const QFont& chosen);
+
 class TFontDialog {
 public:
     QFont Font;

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QValidator>
 #include <climits>
 
 namespace {
@@ -77,12 +78,26 @@ int TMemo::room() const
     return m_maxLength - (TextLength() - limitLength(selected));
 }
 
+bool TMemo::accepts(const QString& piece) const
+{
+    if (!m_validator || piece.isEmpty())
+        return true;
+    QString s = piece;
+    int pos = int(s.size());
+    return m_validator->validate(s, pos) != QValidator::Invalid;
+}
+
 void TMemo::keyPressEvent(QKeyEvent* e)
 {
     QString typed = e->text();
     bool isBreak = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     bool isTab = e->key() == Qt::Key_Tab && WantTabs() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     bool inserts = isBreak || isTab || (!typed.isEmpty() && typed[0].isPrint() && !(e->modifiers() & Qt::ControlModifier));
+    if (inserts && !isBreak && !isTab && !accepts(typed)) {
+        QApplication::beep();
+        e->accept();
+        return;
+    }
     if (inserts && m_maxLength > 0) {
         int cost = isBreak ? 2 : int(typed.size());
         if (cost > room()) {
@@ -96,6 +111,10 @@ void TMemo::keyPressEvent(QKeyEvent* e)
 
 void TMemo::insertFromMimeData(const QMimeData* source)
 {
+    if (source->hasText() && !accepts(source->text())) {
+        QApplication::beep();
+        return;
+    }
     if (m_maxLength <= 0 || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
@@ -112,6 +131,12 @@ void TMemo::insertFromMimeData(const QMimeData* source)
 
 void TMemo::inputMethodEvent(QInputMethodEvent* e)
 {
+    if (!accepts(e->commitString())) {
+        QApplication::beep();
+        QInputMethodEvent refused(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&refused);
+        return;
+    }
     if (m_maxLength > 0 && !e->commitString().isEmpty()) {
         QString text = fitting(plain(e->commitString()), std::max(0, room()));
         if (text != e->commitString()) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QValidator;
+
 // The original's memo: a multi-line edit without scroll bars, with an
 // optional limit on its length (a line break counts two characters, as the
 // original stores it), word wrap at the memo's width, and the tab key
@@ -19,6 +21,9 @@ public:
     void SetMaxLength(int n) { m_maxLength = n; }
     bool WordWrap() const;
     void SetWordWrap(bool on);
+    // Typed, pasted or composed text the validator finds Invalid is refused
+    // whole, with a beep; it judges each piece as it comes in.
+    void SetValidator(const QValidator* v) { m_validator = v; }
     bool WantTabs() const { return !tabChangesFocus(); }
     void SetWantTabs(bool on) { setTabChangesFocus(!on); }
 
@@ -40,5 +45,9 @@ private:
     // How many characters may still come in, with the selection replaced.
     int room() const;
 
+    // The piece may come in by the validator's judgement.
+    bool accepts(const QString& piece) const;
+
     int m_maxLength = 0;
+    const QValidator* m_validator = nullptr;
 };

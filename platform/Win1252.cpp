@@ -32,6 +32,14 @@ char CharToWin1252(char32_t ch)
     return '?';
 }
 
+bool IsWin1252Text(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.isSurrogate() || (c != QLatin1Char('?') && CharToWin1252(c.unicode()) == '?'))
+            return false;
+    return true;
+}
+
 QString FromWin1252(QByteArrayView bytes)
 {
     QString s;

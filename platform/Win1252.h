@@ -17,6 +17,10 @@ QString FromWin1252(QByteArrayView bytes);
 // the code page does not hold becomes '?'.
 QByteArray ToWin1252(QStringView text);
 
+// Every character of the text has a byte of its own in the code page, so
+// ToWin1252 keeps it.
+bool IsWin1252Text(QStringView text);
+
 QChar Win1252ToChar(unsigned char byte);
 // '?' for a character outside the code page.
 char CharToWin1252(char32_t ch);

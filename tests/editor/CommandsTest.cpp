@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -17,6 +19,7 @@
 #include "elements/Text.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/Buttons.h"
 #include "platform/Dialogs.h"
 #include "symboleditor/B_edit.h"
 
@@ -97,8 +100,79 @@ TEST_F(Commands, ToolbarSymbolCommandsNeedExactlyOneMarkedPart)
     addLine(300)->SetMarked(true); // marked lines don't count
     form->RotierenClick();
     EXPECT_EQ(a->Height(), 13);
-    form->SB_VSpiegelnClick();
-    EXPECT_EQ(a->Height(), 13); // mirroring keeps the size
+}
+
+// The black pixels of a part's symbol.
+QList<QPoint> inkOf(const TBauteil* b)
+{
+    QList<QPoint> ink;
+    for (int y = 0; y < b->Symbol->Height(); ++y)
+        for (int x = 0; x < b->Symbol->Width(); ++x)
+            if (b->Symbol->Pixel(x, y) == clBlack)
+                ink << QPoint(x, y);
+    return ink;
+}
+
+// The mirror buttons mirror the one marked part about the axis they name,
+// each on its own, and keep its size; two marked parts stay as they are.
+TEST_F(Commands, ToolbarMirrorsTheOneMarkedPart)
+{
+    TBauteil* a = addPart(100, 100, 5, 3);
+    TBauteil* b = addPart(200, 100, 5, 3);
+    TBitmap s(5, 3, true);
+    s.SetPixel(1, 0, clBlack);
+    s.SetPixel(0, 1, clBlack);
+    for (TBauteil* p : {a, b})
+        p->Symbol = p->MakeSymbolHandle(s);
+    a->SetMarked(true);
+    form->SB_VSpiegeln->Click();
+    EXPECT_EQ(inkOf(a), (QList<QPoint>{{0, 1}, {1, 2}}));
+    form->SB_VSpiegeln->Click();
+    form->SB_HSpiegeln->Click();
+    EXPECT_EQ(inkOf(a), (QList<QPoint>{{3, 0}, {4, 1}}));
+    EXPECT_EQ(a->BoundsRect(), QRect(100, 100, 5, 3));
+    EXPECT_EQ(inkOf(b), (QList<QPoint>{{1, 0}, {0, 1}}));
+    b->SetMarked(true);
+    form->SB_HSpiegeln->Click();
+    form->SB_VSpiegeln->Click();
+    EXPECT_EQ(inkOf(a), (QList<QPoint>{{3, 0}, {4, 1}}));
+    EXPECT_EQ(inkOf(b), (QList<QPoint>{{1, 0}, {0, 1}}));
+}
+
+// 320 x 250 needs 10,000 bytes; turned, 250 x 320 would need 10,240, which
+// no file and no copy could hold: the turn is refused in German and the
+// part keeps its symbol. A symbol that fits turns as before.
+TEST_F(Commands, NoTurnMakesASymbolBeyondTheBitsBuffer)
+{
+    TBauteil* b = addPart(100, 100, 320, 250);
+    b->SetMarked(true);
+    const HBITMAP before = b->Symbol;
+    for (const std::function<void()>& turn : std::vector<std::function<void()>>{
+             [&] { form->RotierenClick(); },
+             [&] {
+                 b->EditTarget = true;
+                 form->BauteilPopupClick(2);
+             }}) {
+        asked.clear();
+        RunGuarded(turn);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0], "Das Symbol bräuchte danach 10.240 Byte, mehr als die 10.000 Byte, die sich "
+                            "speichern lassen. Das Bauteil behält sein Symbol.");
+        EXPECT_EQ(b->Symbol, before);
+        EXPECT_EQ(b->BoundsRect(), QRect(100, 100, 320, 250));
+        EXPECT_EQ(b->WorkBitmap, nullptr);
+        EXPECT_EQ(ScreenCursor(), crDefault);
+    }
+    EXPECT_TRUE(form->SavePlan(QDir::tempPath() + "/drumo-turn-test.DRU"));
+    QFile::remove(QDir::tempPath() + "/drumo-turn-test.DRU");
+
+    TBauteil* small = addPart(100, 400, 200, 249); // 26 x 249 bytes; turned 32 x 200
+    b->SetMarked(false);
+    small->SetMarked(true);
+    asked.clear();
+    RunGuarded([&] { form->RotierenClick(); });
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(small->BoundsRect().size(), QSize(249, 200));
 }
 
 TEST_F(Commands, MarkedCountHint)
@@ -204,15 +278,35 @@ TEST_F(Commands, EditorOriginAndTheWayBack)
     }
 }
 
+// Erased in the editor, the part keeps its place and its labels theirs: an
+// empty drawing has no corner of its own to move to.
 TEST_F(Commands, ErasedDrawingGivesATwoByTwoSymbol)
 {
     TBauteil* b = addPart(100, 100);
+    b->ValueLabel->SetBounds(140, 96, b->ValueLabel->Width(), b->ValueLabel->Height());
+    const QRect designator = b->DesignatorLabel->BoundsRect();
+    const QRect value = b->ValueLabel->BoundsRect();
     BEdit = new TBEdit(form);
     b->PrepareEditor();
     BEdit->Bitmap = std::make_unique<TBitmap>(261, 261, true);
     b->TakeFromEditor();
-    EXPECT_EQ(b->Width(), 2);
-    EXPECT_EQ(b->Height(), 2);
+    EXPECT_EQ(b->BoundsRect(), QRect(100, 100, 2, 2));
+    EXPECT_EQ(b->DesignatorLabel->BoundsRect(), designator);
+    EXPECT_EQ(b->ValueLabel->BoundsRect(), value);
+    ASSERT_EQ(QSize(b->Symbol->Width(), b->Symbol->Height()), QSize(2, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(b->Symbol->Pixel(x, y), clWhite) << x << "," << y;
+    delete BEdit;
+    BEdit = nullptr;
+
+    // A drawing again: the part goes where the new drawing lies.
+    BEdit = new TBEdit(form);
+    b->PrepareEditor();
+    const QPoint at(b->EditorOrigin.X - 4 + 8, b->EditorOrigin.Y - 4);
+    BEdit->Bitmap->SetPixel(at.x(), at.y(), clBlack);
+    b->TakeFromEditor();
+    EXPECT_EQ(b->BoundsRect(), QRect(108, 100, 1, 1));
     delete BEdit;
     BEdit = nullptr;
 }

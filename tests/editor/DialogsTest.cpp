@@ -25,8 +25,10 @@
 #include "output/SL_Dlg.h"
 #include "output/SList.h"
 #include "output/Vorschau.h"
+#include "platform/Memo.h"
 #include "platform/Application.h"
 #include "platform/Buttons.h"
+#include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -389,6 +391,78 @@ TEST_F(TextDialogFont, RealFontDialogIsGermanAndKeepsAnUnchangedFont)
     EXPECT_EQ(f.pixelSize(), 16);
     // Qt's own texts are German again afterwards.
     EXPECT_EQ(QCoreApplication::translate("QFontDatabase", "Bold"), "Fett");
+}
+
+// A text's "ARIAL" is drawn through a substitute the font dialog's list
+// does not name, so the dialog opens on another face. Confirmed unchanged
+// it gives back the font it was handed; a size picked alone changes the
+// size and keeps the face's own name, which the records then store.
+TEST_F(TextDialogFont, RealFontDialogGivesBackTheFontItWasHanded)
+{
+    InstallPlatform(qApp);
+    TFont arial;
+    arial.Name = "ARIAL";
+    arial.SetSize(7);
+    arial.Style = fsBold;
+    struct Case {
+        const char* name;
+        int points; // 0: leave the dialog as it opened
+        TFont expected;
+    };
+    TFont bigger = arial;
+    bigger.SetSize(12);
+    const Case cases[] = {{"unchanged", 0, arial}, {"only the size", 12, bigger}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.Label1->setFont(QFontFromFont(arial));
+        QString opened;
+        runModal(&dlg, [&] {
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* fd = qobject_cast<QFontDialog*>(w); fd && fd->isVisible()) {
+                        opened = fd->currentFont().family();
+                        if (c.points > 0) {
+                            QFont f = fd->currentFont();
+                            f.setPointSize(c.points);
+                            fd->setCurrentFont(f);
+                        }
+                        click(fd->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+                    }
+            });
+            click(dlg.BitBtn1);
+            click(dlg.OKBtn);
+        });
+        EXPECT_NE(opened.toUpper(), "ARIAL"); // the dialog knows the face by another name
+        const TFont got = FontFromQFont(dlg.Label1->font());
+        EXPECT_EQ(got.Name.toStdString(), c.expected.Name.toStdString());
+        EXPECT_EQ(got.Height, c.expected.Height);
+        EXPECT_EQ(got.Style, c.expected.Style);
+    }
+}
+
+// Every edit whose text goes into a file (schematic, library, parts list)
+// takes only what Windows-1252 holds: "10kΩ" typed comes out as "10k", so
+// the screen shows what the file keeps.
+TEST(FileFields, RefuseCharactersTheFilesCannotHold)
+{
+    TTextDlg text;
+    TBauteilDlg part;
+    TUserInfoDlg info;
+    TNeueGruppeDlg group;
+    TStList list;
+    const QList<QWidget*> fields = {text.E_Text, part.E_Bezeichnung, part.E_Wert, part.E_Kommentar,
+                                    info.E_Autor, info.Memo, group.GruppenName, list.Memo};
+    for (QWidget* w : fields) {
+        SCOPED_TRACE(w->objectName().toStdString() + " of " + w->window()->objectName().toStdString());
+        w->window()->show();
+        w->setFocus();
+        for (const QChar c : QStringLiteral("10kΩ ≈ä€"))
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), {});
+        const QString shown = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
+                                                          : qobject_cast<TMemo*>(w)->toPlainText();
+        EXPECT_EQ(shown.toStdString(), "10k ä€");
+        w->window()->hide();
+    }
 }
 
 TEST(PartDialog, FocusGoesToTheValue)

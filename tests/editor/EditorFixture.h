@@ -137,6 +137,18 @@ protected:
         return img.isNull() ? 0xDEADu : rgb(img.convertToFormat(QImage::Format_RGB32), 0, 0);
     }
 
+    // A rectangle of the schematic as the backing store holds it, and as a
+    // fresh paint gives it: the two differ where a repaint is missing.
+    QImage onScreen(const QRect& surfaceRect)
+    {
+        QApplication::processEvents();
+        const QPoint w = form->ZeichenEbene->mapTo(form.get(), surfaceRect.topLeft());
+        return form->screen()
+            ->grabWindow(form->winId(), w.x(), w.y(), surfaceRect.width(), surfaceRect.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
     std::unique_ptr<TForm1> form;
 };
 

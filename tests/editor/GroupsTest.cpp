@@ -3,6 +3,7 @@
 #include "platform/Buttons.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
+#include "support/TextExtent.h"
 
 namespace {
 
@@ -151,7 +152,28 @@ TEST_F(AutoNumbering, RenumberingAsksThenNumbersEveryTemplateFromOne)
     EXPECT_EQ(shown(), (QStringList{"R1", "R2", "r1", "R3", "1", "R"}));
     // The label takes the size of its new text.
     TText* d = form->BauteilList.Items(0)->DesignatorLabel;
-    EXPECT_EQ(d->Width(), d->MeasureText("R1").X);
+    EXPECT_EQ(d->BoundsRect().size(), ScreenTextExtent("ARIAL", 7, "R1"));
+}
+
+// R1, R3, R4; R3 deleted; renumbered: the screen shows R2 where R4 stood,
+// though the label keeps its size.
+TEST_F(AutoNumbering, RenumberedLabelsShowTheirNewNumbersAtOnce)
+{
+    answer = [](const ModalRequest&) { return ModalAnswer{IDYES, {}}; };
+    addPart({100, 100}, "R#", "1k", "R1");
+    TBauteil* r3 = addPart({100, 160}, "R#", "1k", "R3");
+    TBauteil* r4 = addPart({100, 220}, "R#", "1k", "R4");
+    QPointer<TText> label = r4->DesignatorLabel.data();
+    const QRect before = label->BoundsRect();
+    ASSERT_EQ(onScreen(before), grabSurface(before));
+    click(r3, {4, 4});
+    QTest::keyClick(form.get(), Qt::Key_Delete);
+    ASSERT_EQ(form->BauteilList.Count(), 2);
+    QTest::mouseClick(form->SB_AutoNum, Qt::LeftButton);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->ShownText, "R2");
+    EXPECT_EQ(label->BoundsRect(), before);
+    EXPECT_EQ(onScreen(before), grabSurface(before));
 }
 
 TEST_F(AutoNumbering, APlaceholderGetsTheNextNumberOfItsTemplate)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/Drumo.h"
+#include "editor/MainWindowLayout.h"
 #include "editor/SBEx.h"
 #include "elements/Punkt.h"
 #include "platform/Application.h"
@@ -177,15 +178,45 @@ TEST_F(MainWindow, StatusLineToggleGivesItsHeightToThePanes)
     EXPECT_EQ(f.DrumoBox->x() + f.DrumoBox->width(), f.Client->width() - 1);
 }
 
-TEST_F(MainWindow, NarrowWindowGivesNoNegativeSizes)
+// However small the window, the panes are given no negative size: what
+// does not fit is 0 wide or high, and nothing reaches past the client area.
+TEST(MainWindowLayout, NarrowWindowGivesNoNegativeSizes)
+{
+    struct Case {
+        QSize client;
+        int section0;
+        bool status;
+    } cases[] = {
+        {{60, 40}, 120, true}, {{0, 0}, 120, true}, {{0, 0}, 0, false}, {{120, 52}, 120, true},
+        {{121, 70}, 120, true}, {{800, 600}, 900, false}, {{800, 600}, 120, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.client.width() << "x" << c.client.height() << " " << c.section0);
+        const MainWindowLayout l = LayOutMainWindow(QRect(QPoint(0, 0), c.client), c.section0, c.status);
+        for (const QRect& r : {l.Header, l.LibraryPane, l.GroupBar, l.LibraryBox, l.DrawingArea}) {
+            EXPECT_GE(r.width(), 0);
+            EXPECT_GE(r.height(), 0);
+        }
+        EXPECT_LE(l.Header.bottom() + 1, std::max(31, c.client.height()));
+        EXPECT_LE(l.LibraryBox.bottom() + 1, std::max(19, l.LibraryPane.height()));
+    }
+    // A wide window: the 2-pixel gap of the header between the panes.
+    const MainWindowLayout l = LayOutMainWindow(QRect(0, 0, 800, 600), 120, true);
+    EXPECT_EQ(l.LibraryPane, QRect(0, 31, 119, 600 - 31 - 21));
+    EXPECT_EQ(l.DrawingArea, QRect(121, 31, 800 - 120 - 2, 600 - 31 - 21));
+    EXPECT_EQ(l.LibraryBox, QRect(0, 19, 119, 600 - 31 - 21 - 19));
+}
+
+TEST_F(MainWindow, NarrowWindowLaysItsPanesOut)
 {
     TForm1 f;
     f.show();
     f.Client->resize(60, 40);
     f.ArrangeWindow();
-    EXPECT_GE(f.DrumoBox->width(), 0);
-    EXPECT_GE(f.DrumoBox->height(), 0);
-    EXPECT_GE(f.BTScrollBox->height(), 0);
+    const MainWindowLayout l = LayOutMainWindow(f.Client->rect(), f.Header->SectionWidth(0), f.StatuszeileOn);
+    EXPECT_EQ(f.DrumoBox->geometry(), l.DrawingArea);
+    EXPECT_EQ(f.Panel3->geometry(), l.LibraryPane);
+    EXPECT_EQ(f.BTScrollBox->geometry(), l.LibraryBox);
 }
 
 TEST_F(MainWindow, OptionTogglesAndSensitiveMouse)

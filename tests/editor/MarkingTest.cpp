@@ -1,7 +1,9 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 
 #include "EditorFixture.h"
+#include "editor/Bt_dlg.h"
 #include "editor/MarkingGeometry.h"
 #include "editor/SBEx.h"
 #include "elements/ElementMessages.h"
@@ -301,7 +303,8 @@ TEST_F(Marking, ViewScrollsAlongWhileTheImageNearsTheVisibleEdge)
     EXPECT_EQ(box->VertScrollBar().Position(), 196);
     commit();
 
-    // An image spanning the visible width meets both tests: no net scroll.
+    // An image spanning the visible width meets both tests: the view goes
+    // 4 right and 4 back, no net scroll.
     top->SetMarked(false);
     TPunkt* left = addDot({box->HorzScrollBar().Position() + 18, 400});
     TPunkt* right = addDot({box->HorzScrollBar().Position() + cw - 20, 400});
@@ -309,7 +312,10 @@ TEST_F(Marking, ViewScrollsAlongWhileTheImageNearsTheVisibleEdge)
     right->SetMarked(true);
     calc();
     const int h = box->HorzScrollBar().Position();
+    QList<int> shown;
+    QObject::connect(box->horizontalScrollBar(), &QScrollBar::valueChanged, box, [&](int v) { shown << v; });
     moveBy(0, 4);
+    EXPECT_EQ(shown, (QList<int>{h + 4, h}));
     EXPECT_EQ(box->HorzScrollBar().Position(), h);
     EXPECT_GT(ch, 300);
 }
@@ -430,13 +436,53 @@ TEST_F(LibraryDrop, AQuestionMarkValueOpensThePropertiesAtOnce)
         QString value;
         bool opens;
     } cases[] = {{"?", true}, {"?k", false}, {" ?", false}};
+    QStringList shown;
+    answer = [&](const ModalRequest& r) {
+        if (r.kind == ModalRequest::Form && r.dialog == BauteilDlg) {
+            // The new part, on the schematic and numbered, has its dialog open.
+            const TBauteil* b = lastPart();
+            shown << BauteilDlg->E_Bezeichnung->text() + " " + BauteilDlg->E_Wert->text() + " " +
+                         (b->IsLibraryItem ? "Bibliothek" : b->DesignatorLabel->ShownText);
+            BauteilDlg->E_Wert->setText("4k7");
+            return ModalAnswer{mrOk, {}};
+        }
+        return ModalAnswer{IDCANCEL, {}};
+    };
     int x = 100;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        shown.clear();
         libPart->ValueLabel->SetText(c.value);
         dropAt({x += 40, 100}); // not onto the part dropped before, which takes no drop
         ASSERT_NE(lastPart(), nullptr);
-        EXPECT_EQ(lastPart()->SuppressNextDrag, c.opens) << c.value.toStdString();
+        EXPECT_EQ(shown, c.opens ? QStringList{"R# ? R" + QString::number(form->BauteilList.Count())} : QStringList{});
+        EXPECT_EQ(lastPart()->ValueLabel->Text, c.opens ? "4k7" : c.value);
+        EXPECT_EQ(libPart->ValueLabel->Text, c.value);
     }
+}
+
+// A designator the numbering cannot read (a file may bring "Rx") stops the
+// drop with the conversion error; the clone goes, nothing stays behind.
+TEST_F(LibraryDrop, ANumberThatCannotBeFoundLeavesNoStrayPart)
+{
+    addPart({300, 100}, "R#", "1k", "Rx");
+    const int controls = ControlCount(form->ZeichenEbene);
+    ClearModalLog();
+    dropAt({100, 100});
+    ASSERT_EQ(ModalLog().size(), 1);
+    EXPECT_EQ(ModalLog()[0].kind, ModalRequest::MessageBox);
+    EXPECT_TRUE(ModalLog()[0].text.contains("Integerwert")) << ModalLog()[0].text.toStdString();
+    EXPECT_EQ(form->BauteilList.Count(), 1);
+    EXPECT_EQ(form->TextList.Count(), 2);
+    EXPECT_EQ(ControlCount(form->ZeichenEbene), controls);
+    EXPECT_EQ(ControlAtPos(form->ZeichenEbene, {104, 104}), form->DrumoPaintBox);
+    EXPECT_TRUE(!form->MoveBox->Visible());
+    // The drag is over as after any drop.
+    EXPECT_TRUE(form->BauteilList.Items(0)->Enabled());
+    EXPECT_TRUE(form->BTScrollBox->property("drumoAutoPopup").toBool());
+    answer = [](const ModalRequest&) { return ModalAnswer{IDNO, {}}; }; // New: not saved
+    form->SB_NeuClick();
+    EXPECT_EQ(ControlCount(form->ZeichenEbene), controls - 3);
 }
 
 TEST_F(LibraryDrop, InLineModeTheDroppedPartStaysDisabled)

@@ -103,6 +103,21 @@ TEST_F(PlanCommands, SaveAndOpenKeepOrderGroupsStylesAndFonts)
     ASSERT_EQ(form->TextList.Count(), int(2 * expected.Parts.size() + expected.Texts.size()));
     EXPECT_EQ(form->TextList.Items(0), form->BauteilList.Items(0)->DesignatorLabel);
     EXPECT_EQ(form->TextList.Items(1), form->BauteilList.Items(0)->ValueLabel);
+    // The texts in their stored fonts, the labels too.
+    for (size_t i = 0; i < expected.Texts.size(); ++i) {
+        const TText* t = form->TextList.Items(int(2 * expected.Parts.size() + i));
+        EXPECT_EQ(t->Text, expected.Texts[i].Text);
+        EXPECT_EQ(t->Font.Name, "Times New Roman");
+        EXPECT_EQ(t->Font.Size(), 12);
+        EXPECT_EQ(t->Font.Style, expected.Texts[i].FontStyle);
+    }
+    EXPECT_EQ(form->BauteilList.Items(0)->DesignatorLabel->Font.Name, "ARIAL");
+    EXPECT_EQ(form->BauteilList.Items(0)->DesignatorLabel->Font.Size(), 8);
+    for (size_t i = 0; i < expected.Punkte.size(); ++i) {
+        const TPunkt* d = form->PunktList.Items(int(i));
+        EXPECT_EQ(d->BoundsRect(), QRect(expected.Punkte[i].x, expected.Punkte[i].y, 9, 9));
+        EXPECT_EQ(d->Group, expected.Punkte[i].Group);
+    }
     for (int i = 0; i < form->LineList.Count(); ++i) {
         EXPECT_EQ(form->LineList.Items(i)->LineStyle, expected.Lines[i].LineStyle);
         EXPECT_EQ(form->LineList.Items(i)->LineWidth, expected.Lines[i].LineWidth);
@@ -127,11 +142,51 @@ TEST_F(PlanCommands, SaveAndOpenKeepOrderGroupsStylesAndFonts)
     ASSERT_EQ(p.Texts.size(), expected.Texts.size());
     for (size_t i = 0; i < p.Texts.size(); ++i) {
         EXPECT_EQ(p.Texts[i].Text, expected.Texts[i].Text);
+        EXPECT_EQ(p.Texts[i].FontName, expected.Texts[i].FontName);
+        EXPECT_EQ(p.Texts[i].FontSize, expected.Texts[i].FontSize);
         EXPECT_EQ(p.Texts[i].FontStyle, expected.Texts[i].FontStyle);
         EXPECT_EQ(p.Texts[i].Group, expected.Texts[i].Group);
     }
+    EXPECT_EQ(p.Parts[0].Record.DesignatorLabel.FontName, "ARIAL");
+    EXPECT_EQ(p.Parts[0].Record.ValueLabel.FontSize, 8);
     EXPECT_EQ(p.Lines, expected.Lines);
-    EXPECT_EQ(p.Punkte.size(), expected.Punkte.size());
+    EXPECT_EQ(p.Punkte, expected.Punkte);
+}
+
+// A damaged flag must not turn a free text into a label (which no save
+// writes) or a placeholder (which no press marks): the free-text list holds
+// free texts.
+TEST_F(PlanCommands, RecordsOfTheFreeTextListAreFreeTexts)
+{
+    PlanV3 plan = planfix::sample();
+    plan.Texts[0].IsPartLabel = true;
+    plan.Texts[1].EditorMode = true;
+    const QString src = path("FLAGS.DRU");
+    writeFile(src, WritePlanFile(plan, src).Bytes);
+    ASSERT_TRUE(form->OpenPlan(src));
+    for (int i = 2 * int(plan.Parts.size()); i < form->TextList.Count(); ++i) {
+        EXPECT_FALSE(form->TextList.Items(i)->IsPartLabel) << i;
+        EXPECT_FALSE(form->TextList.Items(i)->EditorMode) << i;
+    }
+    const QString copy = path("KOPIE.DRU");
+    ASSERT_TRUE(form->SavePlan(copy));
+    PlanReadResult again = ReadPlanFile(readFile(copy), copy);
+    ASSERT_TRUE(again.Ok());
+    const PlanV3& p = std::get<PlanV3>(again.Plan);
+    ASSERT_EQ(p.Texts.size(), plan.Texts.size());
+    EXPECT_EQ(p.Texts[0].Text, "Eingang");
+    EXPECT_FALSE(p.Texts[0].IsPartLabel);
+    EXPECT_FALSE(p.Texts[1].EditorMode);
+
+    // The same in a version 2.0 file.
+    PlanV2 v2 = planfix::sampleV2();
+    v2.Texts[0].IsPartLabel = true;
+    const QString old = path("ALT.DRU");
+    writeFile(old, planfix::encodeV2(v2));
+    boxAnswers << IDNO << IDOK; // don't save; convert
+    ASSERT_TRUE(form->OpenPlan(old));
+    ASSERT_EQ(form->TextList.Count(), 2 * int(v2.Parts.size()) + 1);
+    EXPECT_FALSE(form->TextList.Items(form->TextList.Count() - 1)->IsPartLabel);
 }
 
 TEST_F(PlanCommands, TheStatusLineNamesTheFileWhileItsElementsAreMade)
@@ -238,11 +293,14 @@ TEST_F(PlanCommands, RecentListTakesOnlySuccessfulOpens)
     // The same file in other letter case leaves the list alone.
     QString upper = a;
     upper.replace("A.DRU", "a.dru");
-    QFile::copy(a, upper);
+    ASSERT_TRUE(QFile::copy(a, upper));
     boxAnswers << IDNO;
-    fileAnswers << a;
+    fileAnswers << upper;
     form->SB_LoadClick();
+    EXPECT_EQ(form->PlanFileName, upper);
     EXPECT_EQ(form->HistoryFiles[1], b);
+    EXPECT_EQ(form->HistoryFiles[2], a);
+    EXPECT_TRUE(form->HistoryFiles[3].isEmpty());
     // A cancelled open adds nothing.
     boxAnswers << IDCANCEL;
     fileAnswers << a;

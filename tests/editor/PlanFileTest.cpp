@@ -219,14 +219,24 @@ TEST(PlanFile, DamagedFilesAreRefusedWithTheirReason)
 
 TEST(PlanFile, WriterRefusesWhatNoReaderCouldTakeBack)
 {
-    PlanV3 big;
-    big.Parts.push_back(planfix::part(0, 0, 300, 300, 0, "R9", "R9"));  // 11,400 bytes
-    PlanWriteResult w = WritePlanFile(big, QStringLiteral("gross.dru"));
-    EXPECT_FALSE(w.Ok());
-    EXPECT_TRUE(w.Bytes.isEmpty());
-    EXPECT_EQ(w.Error,
-        QStringLiteral("Die Datei gross.dru kann nicht gespeichert werden.\n"
-                       "Das Symbol des Bauteils R9 ist größer als 10.000 Byte."));
+    // The part is named by the designator the user sees: a plain one has
+    // no shown text of its own, a template shows its number.
+    struct Named {
+        const char* text;
+        const char* shown;
+        const char* named;
+    } names[] = {{"R9", "", "R9"}, {"R#", "R7", "R7"}};
+    PlanWriteResult w;
+    for (const Named& n : names) {
+        PlanV3 big;
+        big.Parts.push_back(planfix::part(0, 0, 300, 300, 0, n.text, n.shown));  // 11,400 bytes
+        w = WritePlanFile(big, QStringLiteral("gross.dru"));
+        EXPECT_FALSE(w.Ok());
+        EXPECT_TRUE(w.Bytes.isEmpty());
+        EXPECT_EQ(w.Error, QStringLiteral("Die Datei gross.dru kann nicht gespeichert werden.\n"
+                                          "Das Symbol des Bauteils %1 ist größer als 10.000 Byte.")
+                               .arg(n.named));
+    }
 
     PlanV3 negative;
     negative.Parts.push_back(planfix::part(0, 0, 4, 4, 0, "R1", "R1"));

@@ -241,6 +241,10 @@ inline std::vector<Damaged> damagedFiles()
     putInt16(badBlockHeight, 327 + 771 + 6, 62);
     QByteArray negBlock = encodeV2(sampleV2());
     putInt16(negBlock, 327 + 4, -1);
+    // An origin that would shift the symbol 32772 pixels: beyond any buffer.
+    QByteArray farOrigin = encodeV2(sampleV2());
+    putInt16(farOrigin, 327, -32768);
+    putInt16(farOrigin, 327 + 2, -32768);
     QByteArray hugeV2 = encodeV2(sampleV2());
     putInt16(hugeV2, 325, 32767);
     return {
@@ -264,6 +268,7 @@ inline std::vector<Damaged> damagedFiles()
         {"v2-symbol-too-wide", badBlock, PlanFault::BadSymbolBlock},
         {"v2-symbol-too-high", badBlockHeight, PlanFault::BadSymbolBlock},
         {"v2-symbol-negative", negBlock, PlanFault::BadSymbolBlock},
+        {"v2-origin-far-outside", farOrigin, PlanFault::BadOrigin},
         {"v2-huge-part-count", hugeV2, PlanFault::Truncated},
         {"not-a-schematic", QByteArray("Dies ist eine Textdatei, kein Schaltplan.\r\n").repeated(9),
             PlanFault::Truncated},

@@ -18,6 +18,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "support/Mouse.h"
+#include "EditorFixture.h"
 
 namespace {
 
@@ -243,6 +244,62 @@ TEST_F(Surface, RubberRectangleOverAnElementErasesWithoutTrace)
     EXPECT_TRUE(d->GetMarked());
     d->SetMarked(false);
     EXPECT_EQ(grabSurface(area), before);
+}
+
+// A text confirmed empty would measure 0 x 10: nothing could hit, mark or
+// delete it. None is placed; a free text edited to empty goes from the
+// schematic; a part's label edited to empty stays with its part, whose
+// dialog gives it a text again and with which it goes.
+class EmptyTexts : public editortest::MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        answer = [this](const ModalRequest& r) {
+            if (r.kind == ModalRequest::Form && r.dialog == TextDlg) {
+                TextDlg->E_Text->setText(typed);
+                return ModalAnswer{mrOk, {}};
+            }
+            return ModalAnswer{IDNO, {}};
+        };
+    }
+    QString typed;
+};
+
+TEST_F(EmptyTexts, NoTextIsLeftEmptyWhereNothingCanReachIt)
+{
+    TBauteil* p = addPart({300, 300}, "R1", "10k");
+    const int controls = ControlCount(form->ZeichenEbene);
+    form->SB_Text->Click();
+    mouse::click(form->DrumoPaintBox, {40, 40});
+    EXPECT_EQ(form->TextList.Count(), 2);
+    EXPECT_EQ(ControlCount(form->ZeichenEbene), controls);
+    typed = "Hallo";
+    mouse::click(form->DrumoPaintBox, {40, 40});
+    ASSERT_EQ(form->TextList.Count(), 3);
+    QPointer<TText> t = form->TextList.Items(2);
+    form->SB_Standard->Click();
+
+    typed.clear();
+    mouse::move(t, {2, 2});
+    mouse::doubleClick(t, {2, 2});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(t.isNull());
+    EXPECT_EQ(form->TextList.Count(), 2);
+    EXPECT_EQ(ControlCount(form->ZeichenEbene), controls);
+
+    TText* value = p->ValueLabel;
+    mouse::move(value, {2, 2});
+    mouse::doubleClick(value, {2, 2});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p->ValueLabel, value);
+    EXPECT_EQ(form->TextList.IndexOf(value), 1);
+    EXPECT_TRUE(value->Text.isEmpty());
+    // Deleted with its part, it goes with it.
+    mouse::click(p, {4, 4});
+    QTest::keyClick(form.get(), Qt::Key_Delete);
+    EXPECT_EQ(form->TextList.Count(), 0);
+    EXPECT_EQ(ControlCount(form->ZeichenEbene), controls - 3);
 }
 
 } // namespace

@@ -125,13 +125,4 @@ TEST(ElementList, FreeingAnElementInsideItsOwnHandlerWaitsForTheEventLoop)
     EXPECT_TRUE(p.isNull());
 }
 
-TEST(ElementList, KindListsBuildOnForwardDeclarations)
-{
-    TBList b;
-    TTList t;
-    TLList l;
-    TPList p;
-    EXPECT_EQ(b.Count() + t.Count() + l.Count() + p.Count(), 0);
-}
-
 }

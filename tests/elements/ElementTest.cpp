@@ -270,12 +270,40 @@ TEST(Element, DefaultsAndSnap)
     EXPECT_TRUE(e.GetHidden());
 }
 
-TEST(Element, ColourRule)
+// An element that fills itself with its ink.
+class Swatch : public TElement {
+public:
+    using TElement::TElement;
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush.Color = InkColor();
+        Canvas()->FillRect(Rect(0, 0, Width(), Height()));
+    }
+};
+
+// The colour rule as the screen shows it, the states reached as the user
+// reaches them: the pointer over the element hovers it, a press marks it,
+// and the main window clears the hover when the pointer leaves.
+TEST_F(ElementProtocol, InkFollowsTheColourRuleOnScreen)
 {
-    EXPECT_EQ(ElementColor(false, false), 0x000000u);
-    EXPECT_EQ(ElementColor(true, false), 0x0000FFu);
-    EXPECT_EQ(ElementColor(false, true), 0xC0C0C0u);
-    EXPECT_EQ(ElementColor(true, true), 0xFF00FFu);
+    auto* s = new Swatch(panel);
+    s->SetParent(panel);
+    s->SetBounds(100, 100, 10, 10);
+    auto shown = [s] { return mouse::grab(s).pixel(5, 5) & 0xFFFFFFu; };
+    EXPECT_EQ(shown(), 0x000000u);
+    mouse::move(s, {5, 5});
+    EXPECT_EQ(shown(), 0xC0C0C0u);
+    mouse::click(s, {5, 5});
+    EXPECT_EQ(shown(), 0xFF00FFu);
+    s->SetHighlighted(false);
+    EXPECT_EQ(shown(), 0xFF0000u);
+    // Without the hover option the pointer changes nothing.
+    s->HoverEnabled = false;
+    s->SetMarked(false);
+    mouse::move(s, {4, 4});
+    EXPECT_EQ(shown(), 0x000000u);
 }
 
 TEST(DragOffset, PacksAsTheSignedSum)

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDialog>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -432,6 +433,59 @@ TEST_F(LineDialogTest, DoubleClickShowsTheLinesStyleAndWidth)
     EXPECT_EQ(styleShown, 0);
     EXPECT_EQ(widthShown, "1");
     EXPECT_EQ(Line_Dlg->LineWidth(), 1);
+}
+
+// The line dialog of a double-click is modal: the release of the second
+// press goes to it, never to the line. Neither that press nor anything
+// after the dialog may leave an end following the bare pointer.
+TEST_F(LineDialogTest, ADoubleClickOnAnEndArmsNoResize)
+{
+    for (int result : {mrOk, mrCancel}) {
+        SCOPED_TRACE(result);
+        TLine* h = lineOf({20, 20}, {60, 20}); // Width 43: right zone X > 37
+        TLine* v = lineOf({100, 20}, {100, 60}); // Height 43: top zone Y < 6
+        SetModalAnswerer([&](const ModalRequest& r) {
+            r.dialog->setWindowModality(Qt::ApplicationModal);
+            r.dialog->show();
+            return ModalAnswer{result, {}};
+        });
+        for (TLine* l : {h, v}) {
+            const QPoint end = l == h ? QPoint(40, 1) : QPoint(1, 2);
+            const QPoint inward = l == h ? QPoint(20, 1) : QPoint(1, 22);
+            mouse::move(l, end);
+            mouse::doubleClick(l, end);
+            ASSERT_TRUE(Line_Dlg->isVisible());
+            EXPECT_EQ(l->ResizeEnd, 0);
+            Line_Dlg->hide();
+            QApplication::processEvents();
+            // Along the line with no button held, as the hand goes on.
+            mouse::move(l, (end + inward) / 2);
+            mouse::move(l, inward);
+            EXPECT_EQ(l->ResizeEnd, 0);
+        }
+        EXPECT_EQ(h->StartPoint, (TSmallPoint{20, 20}));
+        EXPECT_EQ(h->EndPoint, (TSmallPoint{60, 20}));
+        EXPECT_EQ(v->StartPoint, (TSmallPoint{100, 20}));
+        EXPECT_EQ(v->EndPoint, (TSmallPoint{100, 60}));
+        delete h;
+        delete v;
+    }
+
+    // Any release a modal window takes ends the resize the press began.
+    TLine* l = lineOf({20, 20}, {60, 20});
+    mouse::move(l, {40, 1});
+    mouse::press(l, {40, 1});
+    ASSERT_EQ(l->ResizeEnd, 4);
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    mouse::release(l, {40, 1});
+    box.hide();
+    QApplication::processEvents();
+    mouse::move(l, {30, 1});
+    mouse::move(l, {20, 1});
+    EXPECT_EQ(l->EndPoint, (TSmallPoint{60, 20}));
+    EXPECT_EQ(l->ResizeEnd, 0);
 }
 
 } // namespace

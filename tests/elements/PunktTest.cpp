@@ -1,5 +1,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "elements/Punkt.h"
 #include "KindsFixture.h"
@@ -10,6 +11,21 @@ using kinds::inkBox;
 using kinds::rgb;
 
 namespace {
+
+// A disc 5 across, not a square: the corners of its box stay white.
+const std::string kDisc = ".###.\n#####\n#####\n#####\n.###.\n";
+
+// The 5 x 5 pixels from `at`: '#' ink, '.' white, '?' anything else.
+std::string pixels(const QImage& img, QPoint at, uint32_t ink)
+{
+    std::string s;
+    for (int y = at.y(); y < at.y() + 5; ++y) {
+        for (int x = at.x(); x < at.x() + 5; ++x)
+            s += rgb(img, x, y) == ink ? '#' : rgb(img, x, y) == 0xFFFFFF ? '.' : '?';
+        s += '\n';
+    }
+    return s;
+}
 
 class PunktTest : public kinds::Schematic {
 protected:
@@ -37,11 +53,7 @@ TEST_F(PunktTest, DiscCentredOnItsPointInTheColourOfTheRule)
         d->SetHighlighted(c.hovered);
         const QImage img = grabPanel();
         EXPECT_EQ(inkBox(img), QRect(98, 58, 5, 5));
-        // The row and the column through the centre are full.
-        for (int i = 98; i <= 102; ++i) {
-            EXPECT_EQ(rgb(img, i, 60), c.rgb) << "x " << i;
-            EXPECT_EQ(rgb(img, 100, i - 40), c.rgb) << "y " << i - 40;
-        }
+        EXPECT_EQ(pixels(img, {98, 58}, c.rgb), kDisc);
     }
     d->SetHidden(true);
     d->Repaint();
@@ -65,7 +77,7 @@ TEST_F(PunktTest, PrintToDrawsBlackAtTheOffsetAndLeavesItsSettings)
     const QImage& page = printer->Pages().at(0);
     // Ellipse (48, 8) to (53, 13), right and bottom exclusive.
     EXPECT_EQ(inkBox(page), QRect(48, 8, 5, 5));
-    EXPECT_EQ(rgb(page, 50, 10), 0x000000u);
+    EXPECT_EQ(pixels(page, {48, 8}, 0x000000), kDisc);
 }
 
 TEST_F(PunktTest, RightPressAndDoubleClickDoNothing)

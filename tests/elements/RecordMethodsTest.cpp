@@ -7,6 +7,7 @@
 #include "elements/Records.h"
 #include "elements/Text.h"
 #include "platform/Bitmap.h"
+#include "support/TextExtent.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(TextRecords, StyleFontAndMeasuredSize)
     EXPECT_EQ(u->Left(), 40);
     EXPECT_EQ(u->Top(), 50);
     EXPECT_LT(u->Width(), 999);
-    EXPECT_EQ(QPoint(u->Width(), u->Height()), QPoint(u->MeasureText("Hallo").X, u->MeasureText("Hallo").Y));
+    EXPECT_EQ(u->BoundsRect().size(), ScreenTextExtent("ARIAL", 12, "Hallo", false, true));
     EXPECT_EQ(u->Group, 3);
 }
 
@@ -78,7 +79,8 @@ TEST(TextRecords, AutoNumberedTextIsSizedForItsTemplate)
     TText* t = p.make<TText>();
     t->LoadFromRecordV2(in);
     EXPECT_EQ(t->ShownText, "R1234");
-    EXPECT_EQ(t->Width(), t->MeasureText("R#").X);
+    EXPECT_EQ(t->BoundsRect().size(), ScreenTextExtent("ARIAL", 7, "R#"));
+    EXPECT_NE(t->Width(), ScreenTextExtent("ARIAL", 7, "R1234").width());
 }
 
 TEST(LineRecords, OriginFollowsTheWidthAndStylesClamp)
@@ -182,6 +184,35 @@ TEST(PartRecords, Version2SymbolBlockAndOriginNormalisation)
     EXPECT_EQ(shifted->BoundsRect(), QRect(50, 60, 12, 8));
     EXPECT_EQ(shifted->Symbol->Pixel(8, 0), clBlack);
     EXPECT_TRUE(shifted->DesignatorLabel->IsPartLabel);
+
+    // Other origins move the drawing by (4, 4) minus the origin, on a canvas
+    // large enough to hold it whole; the part moves so that the drawing's
+    // first pixel lands on (x, y) of the surface.
+    struct Case {
+        int ox, oy;
+        QRect bounds;
+        QPoint drawn; // where pixel (0, 0) of the stored symbol is now
+    } cases[] = {
+        {1, 2, {47, 58, 12, 8}, {3, 2}},
+        {0, 3, {46, 59, 13, 8}, {4, 1}},
+        {3, 0, {49, 56, 12, 9}, {1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ox << "," << c.oy);
+        TBauteil* b = p.part();
+        b->LoadFromRecordV2(partV2(c.ox, c.oy, 50, 60));
+        EXPECT_EQ(b->Origin, (TSmallPoint{0, 0}));
+        EXPECT_EQ(b->BoundsRect(), c.bounds);
+        EXPECT_EQ(b->Left() + c.drawn.x(), 50);
+        EXPECT_EQ(b->Top() + c.drawn.y(), 60);
+        ASSERT_EQ(QSize(b->Symbol->Width(), b->Symbol->Height()), c.bounds.size());
+        for (int y = 0; y < b->Symbol->Height(); ++y)
+            for (int x = 0; x < b->Symbol->Width(); ++x) {
+                const QPoint stored = QPoint(x, y) - c.drawn;
+                const bool black = stored == QPoint(8, 0) || stored == QPoint(0, 4);
+                EXPECT_EQ(b->Symbol->Pixel(x, y), black ? clBlack : clWhite) << x << "," << y;
+            }
+    }
 }
 
 } // namespace

@@ -320,6 +320,32 @@ TEST(Records, ShortInputReadsAsZeros)
     EXPECT_EQ(TBauteilRecordV3::Decode(QByteArrayView()), TBauteilRecordV3());
 }
 
+// The 2.0 reader moves a symbol by (4, 4) minus its origin onto a canvas
+// 3 pixels larger; only origins whose moved symbol the bits buffer holds
+// can be read. A 9 x 12 symbol moved 3 down is 15 rows high: 666 bytes a
+// row (5328 pixels) fit, 668 do not; moved 3 right it has 2 bytes a row,
+// and 5000 rows fit.
+TEST(Records, Version2OriginShiftMustFitTheBitsBuffer)
+{
+    struct Case {
+        int ox, oy;
+        bool fits;
+    } cases[] = {
+        {0, 0, true}, {4, 4, true}, {1, 1, true}, {9, 9, true}, {-5315, 1, true}, {-5316, 1, false},
+        {1, -4984, true}, {1, -4985, false}, {-32768, -32768, false}, {-32768, 4, false},
+    };
+    for (const Case& c : cases) {
+        TBauteilRecordV2 r;
+        r.Symbol.Width = 9;
+        r.Symbol.Height = 12;
+        r.Origin = {int16_t(c.ox), int16_t(c.oy)};
+        EXPECT_EQ(r.OriginShiftFits(), c.fits) << c.ox << "," << c.oy;
+    }
+    EXPECT_EQ(ShiftedSymbolExtent(9, 3), 12);
+    EXPECT_EQ(ShiftedSymbolExtent(9, 4), 13);
+    EXPECT_EQ(ShiftedSymbolExtent(9, -5), 12);
+}
+
 TEST(Records, SymbolBitsSizes)
 {
     struct Case {

@@ -281,8 +281,16 @@ TEST_F(PartSymbol, AFailedLoadLeavesAPartWithoutSymbolThatDoesNothing)
     part->PrintTo(page.Canvas(), {0, 0}, 1.0, 1.0);
     EXPECT_EQ(page.Pixel(0, 0), clWhite);
     part->SetBounds(0, 0, 10, 10);
-    part->Show();
-    EXPECT_FALSE(mouse::grab(part).isNull()); // paints nothing, without a crash
+    // It paints nothing, on the schematic as in the library.
+    for (bool library : {false, true}) {
+        part->IsLibraryItem = library;
+        part->SetMarked(library);
+        part->Hide();
+        const QImage beneath = mouse::grab(part);
+        part->Show();
+        EXPECT_EQ(mouse::grab(part), beneath) << library;
+    }
+    part->SetMarked(false);
     EXPECT_TRUE(main.msgs.empty());
 }
 

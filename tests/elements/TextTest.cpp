@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "support/Mouse.h"
+#include "support/TextExtent.h"
 
 using kinds::inkBox;
 using kinds::rgb;
@@ -28,10 +29,10 @@ protected:
     }
 };
 
-QSize extentOf(const TText& t, const QString& s)
+// A new text's font: ARIAL at 7 points.
+QSize extentOf(const QString& s)
 {
-    const TPoint e = t.MeasureText(s);
-    return {e.X, e.Y};
+    return ScreenTextExtent("ARIAL", 7, s);
 }
 
 TEST_F(TextTest, DefaultsAndSizingAroundSetTextSetShownTextAndAssignFont)
@@ -43,7 +44,7 @@ TEST_F(TextTest, DefaultsAndSizingAroundSetTextSetShownTextAndAssignFont)
     EXPECT_FALSE(t->IsPartLabel);
     EXPECT_TRUE(t->ShownText.isEmpty());
 
-    const QSize template_ = extentOf(*t, "R#"), numbered = extentOf(*t, "R12");
+    const QSize template_ = extentOf("R#"), numbered = extentOf("R12");
     ASSERT_GT(template_.width(), 0);
     ASSERT_GT(numbered.width(), template_.width());
     EXPECT_EQ(t->BoundsRect(), QRect(QPoint(30, 40), template_));
@@ -67,7 +68,7 @@ TEST_F(TextTest, DefaultsAndSizingAroundSetTextSetShownTextAndAssignFont)
     EXPECT_EQ(t->Font.Size(), 14);
     EXPECT_EQ(t->Font.Style, fsBold | fsUnderline);
     // Measured from Text, not from what is shown.
-    EXPECT_EQ(t->BoundsRect().size(), extentOf(*t, "R#"));
+    EXPECT_EQ(t->BoundsRect().size(), ScreenTextExtent("Arial", 14, "R#", true));
     EXPECT_GT(t->Height(), template_.height());
     EXPECT_EQ(t->BoundsRect().topLeft(), QPoint(30, 40));
 }
@@ -78,7 +79,7 @@ TEST_F(TextTest, StringsAreCutTo30Characters)
     const QString forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
     t.SetText(forty);
     EXPECT_EQ(t.Text, forty.left(30));
-    EXPECT_EQ(t.BoundsRect().size(), extentOf(t, forty.left(30)));
+    EXPECT_EQ(t.BoundsRect().size(), extentOf(forty.left(30)));
     t.SetShownText(forty);
     EXPECT_EQ(t.ShownText, forty.left(30));
 }

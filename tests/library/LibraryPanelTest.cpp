@@ -3,16 +3,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include "editor/Bt_dlg.h"
 #include "editor/SBEx.h"
 #include "elements/ElementMessages.h"
 #include "elements/Text.h"
 #include "library/Grp_Dlg.h"
 #include "library/LibraryFiles.h"
 #include "platform/Buttons.h"
+#include "platform/DragDrop.h"
+#include "support/Mouse.h"
+#include "symboleditor/B_edit.h"
 #include "tests/library/LibraryFixture.h"
 
 namespace {
@@ -233,9 +238,98 @@ TEST_F(Panel, EditOpensTheLastMarkedPartAndAllowsItsNextDrag)
     startThree();
     part(0, 0)->SetMarked(true);
     part(0, 1)->SetMarked(true);
+    QStringList opened;
+    onForm = [&](const ModalRequest& r) {
+        if (r.dialog == BauteilDlg)
+            opened << BauteilDlg->E_Bezeichnung->text();
+        return ModalAnswer{mrCancel, {}};
+    };
     form->EditClick();
-    EXPECT_FALSE(part(0, 1)->SuppressNextDrag);
+    EXPECT_EQ(opened, QStringList{"P0.1"});
     EXPECT_EQ(form->LibPartInEdit, nullptr);
+    // The dialog's double-click path asks to skip the next drag; after the
+    // edit command the next press on the part drags it again.
+    TBauteil* P = part(0, 1);
+    mouse::move(P, {2, 2});
+    mouse::press(P, {2, 2});
+    EXPECT_TRUE(DragPending(P));
+    mouse::release(P, {2, 2});
+    EXPECT_FALSE(DragPending(P));
+}
+
+// Marks of the library and of the schematic exclude each other: a press on
+// the bare surface, in any mode, unmarks the library as one on an element
+// does, so Entf then leaves the library part and its files alone.
+TEST_F(Panel, APressOnTheBareSurfaceUnmarksTheLibrary)
+{
+    startThree();
+    onForm = [](const ModalRequest&) { return ModalAnswer{mrCancel, {}}; }; // no new text
+    TBauteil* P = part(0, 1);
+    const QByteArray bmp = readFile(file(0, 2, "BMP"));
+    ASSERT_FALSE(bmp.isEmpty());
+    for (TSpeedButton* mode : {form->SB_Standard, form->SB_Line, form->SB_Text}) {
+        SCOPED_TRACE(mode->objectName().toStdString());
+        form->SB_Standard->Click();
+        mouse::click(P, {2, 2});
+        ASSERT_TRUE(P->GetMarked());
+        mode->Click();
+        mouse::click(form->DrumoPaintBox, {300, 300});
+        EXPECT_FALSE(P->GetMarked());
+        QTest::keyClick(form.get(), Qt::Key_Delete);
+        ASSERT_EQ(group(0)->Parts.Count(), 3);
+        EXPECT_EQ(readFile(file(0, 2, "BMP")), bmp);
+    }
+    form->SB_Standard->Click();
+}
+
+// "&Editor": the dialog's data are applied and stored before the editor
+// opens, so they stay when it is cancelled; Abbruch keeps the symbol, OK
+// takes the edited one and stores it again; the editor is freed either way.
+TEST_F(Panel, EditorRoundTripFromThePartDialog)
+{
+    startThree();
+    TBauteil* P = part(0, 0); // 12 x 20, all black
+    struct Run {
+        int editorResult;
+        QSize symbol;
+    } runs[] = {{mrCancel, {12, 20}}, {mrOk, {12, 8}}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.editorResult);
+        QString value = QString("%1k").arg(run.editorResult);
+        QByteArray dataWhileEditing;
+        QString labelWhileEditing;
+        QPointer<TBEdit> editor;
+        onForm = [&](const ModalRequest& r) {
+            if (r.dialog == BauteilDlg) {
+                BauteilDlg->E_Wert->setText(value);
+                return ModalAnswer{mrEditor, {}};
+            }
+            EXPECT_EQ(r.dialog, BEdit);
+            editor = BEdit;
+            dataWhileEditing = readFile(file(0, 1, "DAT"));
+            labelWhileEditing = P->ValueLabel->Text;
+            // The lower rows of the drawing erased.
+            TBitmap& b = *BEdit->Bitmap;
+            for (int y = P->EditorOrigin.Y - 4 + 8; y < 261; ++y)
+                for (int x = 0; x < 261; ++x)
+                    b.SetPixel(x, y, clWhite);
+            return ModalAnswer{run.editorResult, {}};
+        };
+        const HBITMAP before = P->Symbol;
+        mouse::doubleClick(P, {2, 2});
+        EXPECT_EQ(labelWhileEditing, value);
+        EXPECT_EQ(dataWhileEditing, lines({"-8", "-16", "-8", "-4", "P0.0", value, "Teil"}));
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_EQ(BEdit, nullptr);
+        EXPECT_EQ(P->BoundsRect().size(), run.symbol);
+        if (run.editorResult != mrOk)
+            EXPECT_EQ(P->Symbol, before);
+        TBitmap stored;
+        QString error;
+        ASSERT_TRUE(ReadBmpFile(file(0, 1, "BMP"), stored, &error)) << error.toStdString();
+        EXPECT_EQ(QSize(stored.Width(), stored.Height()), run.symbol);
+        EXPECT_EQ(P->ValueLabel->Text, value);
+    }
 }
 
 TEST_F(Panel, NewGroupIsShownAtOnceEvenOverAnExistingDirectory)

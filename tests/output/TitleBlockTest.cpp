@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MaskEdit.h"
 #include "platform/Memo.h"
+#include "support/TextExtent.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ TEST_F(TitleBlockCommand, CreateDrawsOneMarkedGroupAtTheVisibleCorner)
     const TText* second = form->TextList.Items(7);
     EXPECT_EQ(first->Text, QString(30, 'x'));
     EXPECT_EQ(second->Text, QString(30, 'x'));
-    EXPECT_EQ(second->Left(), first->Left() + first->MeasureText(first->Text).X);
+    // The second line goes on where the first one's text ends, in ARIAL 7.
+    EXPECT_EQ(second->Left(), first->Left() + ScreenTextExtent("ARIAL", 7, QString(30, 'x')).width());
     EXPECT_EQ(second->Top(), 1208 + 64);
     EXPECT_EQ(form->TextList.Items(9)->Text, "");
 

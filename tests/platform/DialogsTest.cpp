@@ -5,10 +5,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/Dialogs.h"
 #include "platform/Dirs.h"
+#include "platform/FontDialog.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -64,6 +66,48 @@ TEST(FileDialogs, TheDialogsStateStaysInTheSettingsFolder)
     EXPECT_TRUE(QFile::exists(windir + "/QtProject.conf"));
     EXPECT_TRUE(QSettings(QSettings::UserScope, "QtProject").fileName().startsWith(windir));
     testenv::isolateSettings();
+}
+
+// Each attribute the user changes from what the dialog showed comes from
+// the choice; everything else stays as handed, the face's name too.
+TEST(FontDialogs, WhatTheUserLeavesStaysAsHanded)
+{
+    QFont handed("ARIAL");
+    handed.setPixelSize(9);
+    handed.setBold(true);
+    QFont shown("Sans Serif"); // the dialog's stand-in for a face it does not list
+    shown.setPointSize(7);
+    struct Case {
+        const char* name;
+        std::function<void(QFont&)> pick;
+        std::function<void(QFont&)> expect;
+    } cases[] = {
+        {"nothing", [](QFont&) {}, [](QFont&) {}},
+        {"face", [](QFont& f) { f.setFamily("Courier New"); }, [](QFont& f) { f.setFamily("Courier New"); }},
+        {"size", [](QFont& f) { f.setPointSize(12); }, [](QFont& f) { f.setPixelSize(16); }},
+        {"weight", [](QFont& f) { f.setWeight(QFont::Black); }, [](QFont& f) { f.setWeight(QFont::Black); }},
+        {"slant", [](QFont& f) { f.setItalic(true); }, [](QFont& f) { f.setItalic(true); }},
+        {"underline", [](QFont& f) { f.setUnderline(true); }, [](QFont& f) { f.setUnderline(true); }},
+        {"strike-out", [](QFont& f) { f.setStrikeOut(true); }, [](QFont& f) { f.setStrikeOut(true); }},
+    };
+    for (const Case& c : cases) {
+        QFont chosen = shown;
+        c.pick(chosen);
+        QFont want = handed;
+        c.expect(want);
+        const QFont got = FontPickedInDialog(handed, shown, chosen);
+        EXPECT_EQ(got.family(), want.family()) << c.name;
+        EXPECT_EQ(got.pixelSize(), want.pixelSize()) << c.name;
+        EXPECT_EQ(got.weight(), want.weight()) << c.name;
+        EXPECT_EQ(got.italic(), want.italic()) << c.name;
+        EXPECT_EQ(got.underline(), want.underline()) << c.name;
+        EXPECT_EQ(got.strikeOut(), want.strikeOut()) << c.name;
+    }
+    // A font handed in points comes back in points.
+    QFont points("ARIAL", 10);
+    QFont chosen = shown;
+    chosen.setPointSize(14);
+    EXPECT_EQ(FontPickedInDialog(points, shown, chosen).pointSize(), 14);
 }
 
 TEST(MessageBoxes, ScriptedAnswersAreLogged)
