@@ -493,16 +493,19 @@ void TControlHost::deliverMove(TPaintBox* c, QMouseEvent* e)
     c->MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
-// The original reports a double click first, then the press marked double.
+// The original reports a double click of the left button first, then the
+// press marked double; of another button only that press.
 void TControlHost::deliverPress(TPaintBox* c, QMouseEvent* e)
 {
     QPointer<TPaintBox> self(c);
     HandlerScope scope(c);
     TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
     if (e->type() == QEvent::MouseButtonDblClick) {
-        c->DblClick();
-        if (!self)
-            return;
+        if (e->button() == Qt::LeftButton) {
+            c->DblClick();
+            if (!self)
+                return;
+        }
         shift |= ssDouble;
     }
     const QPoint p = e->position().toPoint() - c->m_bounds.topLeft();

@@ -10,6 +10,7 @@
 
 #include "editor/Bt_dlg.h"
 #include "editor/Drumo.h"
+#include "support/Mouse.h"
 #include "editor/LineDlg.h"
 #include "editor/Program.h"
 #include "editor/Text_Dlg.h"
@@ -36,6 +37,9 @@ protected:
             return ModalAnswer{boxAnswer, {}};
         });
         form = CreateForms({});
+        form->resize(900, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     }
     void TearDown() override
     {
@@ -214,14 +218,14 @@ TEST_F(Commands, LineStyleGoesToAllMarkedOnlyOnYes)
         return mrOk;
     };
     boxAnswer = IDNO;
-    a->DblClick();
+    mouse::doubleClick(a, {a->Width() / 2, a->Height() / 2});
     EXPECT_EQ(a->LineStyle, 3);
     EXPECT_EQ(a->LineWidth, 3);
     EXPECT_EQ(a->Height(), 5); // the bounds follow the width
     EXPECT_EQ(b->LineStyle, 0);
     EXPECT_EQ(asked.last(), "Sollen alle markierten Linien den Stil übernehmen?");
     boxAnswer = IDYES;
-    b->DblClick();
+    mouse::doubleClick(b, {b->Width() / 2, b->Height() / 2});
     EXPECT_EQ(c->LineStyle, 3);
     EXPECT_FALSE(a->EditTarget || b->EditTarget || c->EditTarget);
 }
@@ -242,7 +246,7 @@ TEST_F(Commands, TextDialogWithSeveralMarkedChangesOnlyTheFont)
         return mrOk;
     };
     boxAnswer = IDNO;
-    t->DblClick();
+    mouse::doubleClick(t, {t->Width() / 2, t->Height() / 2});
     EXPECT_FALSE(textEnabled); // three marked texts: the text and two labels
     EXPECT_TRUE(TextDlg->E_Text->isEnabled());
     EXPECT_EQ(asked.last(), "Sollen alle markierten Texte den Stil übernehmen?");
@@ -252,7 +256,7 @@ TEST_F(Commands, TextDialogWithSeveralMarkedChangesOnlyTheFont)
 
     onForm = [](QDialog*) { return mrCancel; };
     const int w = t->Width();
-    t->DblClick();
+    mouse::doubleClick(t, {t->Width() / 2, t->Height() / 2});
     EXPECT_EQ(t->Width(), w);
     EXPECT_FALSE(t->EditTarget);
 }
@@ -321,7 +325,7 @@ TEST_F(Commands, PartDialogTakesTextsCutTo30)
         BauteilDlg->E_Kommentar->setText("Kohleschicht");
         return mrOk;
     };
-    b->DblClick();
+    mouse::doubleClick(b, {b->Width() / 2, b->Height() / 2});
     EXPECT_EQ(b->ValueLabel->Text.size(), 30);
     EXPECT_EQ(b->Description, "Kohleschicht");
     EXPECT_TRUE(b->SuppressNextDrag);

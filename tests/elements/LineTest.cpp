@@ -260,16 +260,19 @@ TEST_F(LineTest, EndsMoveInStepsOfFour)
         SCOPED_TRACE(::testing::Message() << "press " << s.pressX << "," << s.pressY << " move " << s.moveX << ","
                                           << s.moveY);
         TLine* l = lineOf(s.from, s.to);
+        mouse::move(l, {s.pressX, s.pressY});
         main.log.clear();
-        l->MouseDown(mbLeft, ssLeft, s.pressX, s.pressY);
+        mouse::press(l, {s.pressX, s.pressY});
         EXPECT_EQ(l->ResizeEnd, s.end);
         // A press in an end zone neither marks nor starts a move.
         EXPECT_TRUE(main.log.empty());
         EXPECT_FALSE(l->GetMarked());
-        l->MouseMove(ssLeft, s.moveX, s.moveY);
+        // The pointer's place on the panel, before the line changes under it.
+        const QPoint pointer = mouse::posInHost(l, {s.moveX, s.moveY});
+        mouse::move(l, {s.moveX, s.moveY});
         EXPECT_EQ(l->StartPoint, s.start);
         EXPECT_EQ(l->EndPoint, s.stop);
-        l->MouseUp(mbLeft, {}, s.moveX, s.moveY);
+        mouse::release(panel, pointer);
         EXPECT_EQ(l->ResizeEnd, 0);
         EXPECT_FALSE(main.got(UM_DROPOBJECTS));
         delete l;
@@ -280,18 +283,19 @@ TEST_F(LineTest, SizingCursorsAndGroupedLines)
 {
     TLine* v = lineOf({20, 20}, {20, 60});
     TLine* h = lineOf({100, 20}, {140, 20});
-    v->MouseMove({}, 1, 2);
-    EXPECT_EQ(v->Cursor().shape(), Qt::SizeVerCursor);
-    v->MouseMove({}, 1, 20);
-    EXPECT_EQ(v->Cursor().shape(), Qt::ArrowCursor);
-    h->MouseMove({}, 40, 1);
-    EXPECT_EQ(h->Cursor().shape(), Qt::SizeHorCursor);
+    // What the pointer shows over the panel.
+    mouse::move(v, {1, 2});
+    EXPECT_EQ(panel->cursor().shape(), Qt::SizeVerCursor);
+    mouse::move(v, {1, 20});
+    EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+    mouse::move(h, {40, 1});
+    EXPECT_EQ(panel->cursor().shape(), Qt::SizeHorCursor);
 
     // Grouped: no sizing cursor, and a press at an end neither marks,
     // moves nor resizes.
     v->Group = 3;
-    v->MouseMove({}, 1, 2);
-    EXPECT_EQ(v->Cursor().shape(), Qt::ArrowCursor);
+    mouse::move(v, {1, 3});
+    EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
     main.log.clear();
     mouse::press(v, {1, 2}, Qt::LeftButton);
     mouse::move(v, {1, 30});
@@ -421,7 +425,7 @@ TEST_F(LineDialogTest, DoubleClickShowsTheLinesStyleAndWidth)
     // Cancel: the flag goes, nothing is sent.
     main.log.clear();
     result = mrCancel;
-    l->DblClick();
+    mouse::doubleClick(l, {2, 20});
     EXPECT_FALSE(main.got(UM_APPLYLINESTYLE));
     EXPECT_FALSE(l->EditTarget);
 
@@ -429,7 +433,7 @@ TEST_F(LineDialogTest, DoubleClickShowsTheLinesStyleAndWidth)
     l->LineStyle = 9;
     l->LineWidth = 255;
     styleShown = -1;
-    l->DblClick();
+    mouse::doubleClick(l, {2, 20});
     EXPECT_EQ(styleShown, 0);
     EXPECT_EQ(widthShown, "1");
     EXPECT_EQ(Line_Dlg->LineWidth(), 1);

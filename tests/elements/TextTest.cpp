@@ -241,7 +241,7 @@ TEST_F(TextTest, DoubleClickFillsTheDialogAndAsksTheApplicationsMainWindow)
         shownCaption = dlg.Label1->text();
         shownFont = dlg.Label1->font();
     };
-    t->DblClick();
+    mouse::doubleClick(t, {2, 2});
     TextDlg = nullptr;
     EXPECT_TRUE(flaggedAtMessage);
     EXPECT_EQ(shownText, "Spannung");
@@ -275,12 +275,14 @@ protected:
         p->SetBounds(40, 40, 30, 12);
         editor.log.clear();
     }
-    // Drag from the placeholder's top-left so that P before snapping is (px, py).
+    // Drag from the placeholder's top-left so that P before snapping is
+    // (px, py): the pointer goes there on the panel.
     void dragTo(int px, int py)
     {
-        p->MouseDown(mbLeft, ssLeft, 0, 0);
-        p->MouseMove(ssLeft, px - p->Left(), py - p->Top());
-        p->MouseUp(mbLeft, {}, px - p->Left(), py - p->Top());
+        mouse::press(p, {0, 0});
+        editor.log.clear();
+        mouse::move(panel2, {px, py});
+        mouse::release(panel2, {px, py});
     }
 
     kinds::MainStandIn editor;
@@ -329,8 +331,8 @@ TEST_F(PlaceholderTest, FollowsARealDragAndIgnoresEverythingElse)
     mouse::press(p, {5, 5}, Qt::RightButton);
     mouse::release(p, {5, 5}, Qt::RightButton);
     mouse::doubleClick(p, {5, 5}, Qt::RightButton);
-    p->DblClick();
-    p->MouseMove({}, 30, 30); // no button held
+    mouse::doubleClick(p, {5, 5});
+    mouse::move(p, {30, 30}); // no button held
     EXPECT_TRUE(editor.log.empty());
     EXPECT_EQ(dlg.E_Text->text(), "vorher");
     EXPECT_FALSE(p->GetMarked());

@@ -182,6 +182,10 @@ TEST_F(Controls, DoubleClickComesFirstThenThePressMarkedDouble)
     mouse::doubleClick(a, {5, 5});
     EXPECT_EQ(log, (Log{"a move 5,5", "a down 0 5,5", "a up 0 5,5", "a dblclick", "a down 0 double 5,5",
                         "a up 0 5,5"}));
+    // Another button's double-click is only its press marked double.
+    log.clear();
+    mouse::doubleClick(a, {5, 5}, Qt::RightButton);
+    EXPECT_EQ(log, (Log{"a down 1 5,5", "a up 1 5,5", "a down 1 double 5,5", "a up 1 5,5"}));
     // Freed in its double-click: no press follows, nothing breaks.
     log.clear();
     QPointer<TPaintBox> alive(a);
