@@ -63,7 +63,8 @@ QPoint spread(int i, int n, int margin, int extent = 5900)
 // A schematic covers as much of the surface as it needs at the density of
 // one with 48,000 controls on the whole surface, so that the first screen
 // shows as much whatever its size. Paste and move work on a block of about
-// 1,000 controls that every plan holds first, in the top-left corner.
+// 1,000 controls that every plan holds first, in the top-left corner; the
+// rest lies below the block.
 constexpr int kBlock = 1000;
 
 int extentFor(int controls)
@@ -71,25 +72,27 @@ int extentFor(int controls)
     return std::min(5900, std::max(400, int(5900 * std::sqrt(double(controls) / 48000.0))));
 }
 
-void addElements(PlanV3& plan, const Counts& c, int extent);
+void addElements(PlanV3& plan, const Counts& c, int extent, QPoint offset = {});
 
 PlanV3 makePlan(const Counts& c)
 {
     PlanV3 plan;
     const Counts block = countsFor(kBlock);
+    const int blockExtent = extentFor(kBlock);
     if (c.parts <= block.parts) {
         addElements(plan, c, extentFor(c.controls()));
         return plan;
     }
-    addElements(plan, block, extentFor(kBlock));
+    addElements(plan, block, blockExtent);
     const Counts rest{c.parts - block.parts, c.texts - block.texts, c.lines - block.lines, c.dots - block.dots};
-    addElements(plan, rest, extentFor(c.controls()));
+    const int top = blockExtent + 64;
+    addElements(plan, rest, std::min(extentFor(c.controls()), 5900 - top), {0, top});
     return plan;
 }
 
-void addElements(PlanV3& plan, const Counts& c, int extent)
+void addElements(PlanV3& plan, const Counts& c, int extent, QPoint offset)
 {
-    auto spread = [extent](int i, int n, int margin) { return ::spread(i, n, margin, extent); };
+    auto spread = [extent, offset](int i, int n, int margin) { return ::spread(i, n, margin, extent) + offset; };
     for (int i = 0; i < c.parts; ++i) {
         PlanPart p;
         TBauteilRecordV3& r = p.Record;
@@ -306,22 +309,25 @@ void BM_SaveFloor(benchmark::State& state)
     state.counters["controls"] = controlsOf(state);
 }
 
-// Paste of the block onto a schematic of the given size, and its floor:
-// opening the block's elements as a file of their own.
+// Paste onto a schematic of the given size of the block copied from a
+// schematic of its own, landing where the block was (deleted first), and its
+// floor: opening the block's elements as that file. Both show the same.
 constexpr int kPasted = kBlock;
 
 void BM_Paste(benchmark::State& state)
 {
     for (auto _ : state) {
+        load(kPasted);
+        markSome(kPasted);
+        form().SB_CopyClick();
         load(int(state.range(0)));
         markSome(kPasted);
-        form().CopyMarked();
-        double paint = 0;
+        form().DeleteMarked();
+        settle();
         state.SetIterationTime(seconds([&] {
             form().PasteClipboard();
-            paint = seconds(settle);
+            settle();
         }));
-        state.counters["paint_ms"] = paint * 1000;
     }
     state.counters["controls"] = controlsOf(state);
 }

@@ -72,13 +72,13 @@ void TForm1::UMNumberPlaceholders(TMessage&)
 void TForm1::GroupMarked()
 {
     QList<int16_t> used;
-    const QList<TElement*> all = groupOrder(*this);
-    for (const TElement* e : all)
-        used << e->Group;
+    used.reserve(PlanElementCount());
+    ForEachPlanElement([&](const TElement* e) { used << e->Group; });
     const int16_t G = FreeGroupNumber(used);
-    for (TElement* e : all)
+    ForEachPlanElement([G](TElement* e) {
         if (e->GetMarked())
             e->Group = G;
+    });
 }
 
 void TForm1::UngroupMarked()

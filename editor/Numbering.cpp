@@ -1,6 +1,6 @@
 #include "editor/Numbering.h"
 
-#include <QSet>
+#include <vector>
 
 #include "elements/Bauteil.h"
 #include "elements/Text.h"
@@ -71,9 +71,12 @@ QList<QString> RenumberedShownTexts(QList<TDesignator> Designators)
 
 int16_t FreeGroupNumber(const QList<int16_t>& Used)
 {
-    const QSet<int16_t> used(Used.begin(), Used.end());
+    std::vector<bool> used(size_t(INT16_MAX) + 1, false);
+    for (int16_t g : Used)
+        if (g > 0)
+            used[size_t(g)] = true;
     int16_t G = 1;
-    while (used.contains(G) && G < INT16_MAX)
+    while (used[size_t(G)] && G < INT16_MAX)
         ++G;
     return G;
 }

@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <algorithm>
+#include <list>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -959,6 +961,28 @@ QFont QFontFromFont(const TFont& t)
 
 QFont TCanvas::DeviceFont() const
 {
+    // Made often (every text painted or measured) from few distinct fonts.
+    struct Made {
+        QString name;
+        int height, style;
+        double scale;
+        QFont font;
+    };
+    static std::list<Made> recent;
+    const double scale = std::fabs(scaleY());
+    for (auto it = recent.begin(); it != recent.end(); ++it)
+        if (it->height == Font.Height && it->style == Font.Style && it->scale == scale && it->name == Font.Name) {
+            recent.splice(recent.begin(), recent, it);
+            return recent.front().font;
+        }
+    if (recent.size() >= 8)
+        recent.pop_back();
+    recent.push_front({Font.Name, Font.Height, Font.Style, scale, makeDeviceFont()});
+    return recent.front().font;
+}
+
+QFont TCanvas::makeDeviceFont() const
+{
     QFont f(Font.Name);
     f.setStyleStrategy(QFont::NoAntialias);
     f.setBold(Font.Style & fsBold);
@@ -990,10 +1014,39 @@ struct PixelLine {
     int width = 0;
 };
 
+// A face as the screen sets it: its raw glyphs, its whole-pixel ascent and
+// descent, and the lines set in it lately. A schematic paints and measures
+// thousands of texts in a few fonts, and looking a face up or setting a line
+// costs more than drawing it.
+struct Face {
+    QFont font;
+    QRawFont raw;
+    QFontMetrics metrics;
+    QHash<QString, PixelLine> lines;
+};
+
+Face& faceOf(const QFont& font)
+{
+    // The last faces used, the newest first; a list keeps them in place.
+    static std::list<Face> recent;
+    for (auto it = recent.begin(); it != recent.end(); ++it)
+        if (it->font == font) {
+            recent.splice(recent.begin(), recent, it);
+            return recent.front();
+        }
+    if (recent.size() >= 8)
+        recent.pop_back();
+    recent.push_front({font, QRawFont::fromFont(font), QFontMetrics(font), {}});
+    return recent.front();
+}
+
 PixelLine pixelLine(const QFont& font, const QString& text)
 {
+    Face& face = faceOf(font);
+    if (auto it = face.lines.constFind(text); it != face.lines.constEnd())
+        return *it;
     PixelLine line;
-    const QRawFont raw = QRawFont::fromFont(font);
+    const QRawFont& raw = face.raw;
     if (!raw.isValid() || text.isEmpty())
         return line;
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
@@ -1007,6 +1060,9 @@ PixelLine pixelLine(const QFont& font, const QString& text)
     line.run.setRawFont(raw);
     line.run.setGlyphIndexes(glyphs);
     line.run.setPositions(positions);
+    if (face.lines.size() >= 4096)
+        face.lines.clear();
+    face.lines.insert(text, line);
     return line;
 }
 }
@@ -1014,14 +1070,14 @@ PixelLine pixelLine(const QFont& font, const QString& text)
 int TCanvas::deviceTextWidth(const QFont& f, const QString& text) const
 {
     if (IsVectorDevice())
-        return QFontMetrics(f).horizontalAdvance(text);
+        return faceOf(f).metrics.horizontalAdvance(text);
     return pixelLine(f, text).width;
 }
 
 TPoint TCanvas::TextExtent(const QString& text)
 {
     const QFont f = DeviceFont();
-    QFontMetrics fm(f);
+    const QFontMetrics fm = faceOf(f).metrics;
     int w = deviceTextWidth(f, text), h = fm.ascent() + fm.descent();
     if (m_mapMode == MM_TEXT)
         return {w, h};
@@ -1042,7 +1098,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
 {
     TPoint p = LPtoDP({x, y});
     QFont f = DeviceFont();
-    QFontMetrics fm(f);
+    const QFontMetrics fm = faceOf(f).metrics;
     const bool vector = IsVectorDevice();
     const PixelLine line = vector ? PixelLine() : pixelLine(f, text);
     int w = vector ? fm.horizontalAdvance(text) : line.width, h = fm.ascent() + fm.descent();
@@ -1164,13 +1220,20 @@ void TCanvas::blit(int x, int y, int w, int h, const QImage& source, int sx, int
     QRect vis = dest.intersected(deviceClip());
     if (vis.isEmpty())
         return;
-    AxisMap xm = mapAxis(dw, sx, sw, mx), ym = mapAxis(dh, sy, sh, my);
+    // The stretch maps, made once a copy needs them (a copy at its own size may not).
+    AxisMap xm, ym;
+    bool mapped = false;
     uint8_t r = uint8_t(rop >> 16);
     bool srcMono = isMono(src);
     QRect srcRect = src.rect();
 
     // The source pixel a destination pixel takes, in colour words; false when outside the source.
     auto sample = [&](int i, int j, uint32_t& out) {
+        if (!mapped) {
+            xm = mapAxis(dw, sx, sw, mx);
+            ym = mapAxis(dh, sy, sh, my);
+            mapped = true;
+        }
         auto [x0, x1] = xm.src[i];
         auto [y0, y1] = ym.src[j];
         if (x0 < 0 || y0 < 0 || x1 > srcRect.width() || y1 > srcRect.height())
@@ -1252,23 +1315,55 @@ void TCanvas::blit(int x, int y, int w, int h, const QImage& source, int sx, int
     }
     QImage tmp(vis.size(), blackOnly ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     uint32_t P = ToRgb32(Brush.Color), f = ToRgb32(fore), bk = ToRgb32(back);
+    // What a source word becomes on its way to the painter.
+    auto finish = [&](uint32_t S) {
+        if (!usesDest)
+            S = rop3(r, P, S, 0);
+        S |= 0xFF000000u;
+        if (blackOnly && (S & 0xFFFFFF) == 0xFFFFFF)
+            S = 0;
+        return S;
+    };
+    const uint32_t outside = blackOnly ? 0u : 0xFFFFFFFFu;
+    if (srcMono && dw == sw && dh == sh && !mx && !my) {
+        // A symbol or pattern at its own size, the screen's everyday copy:
+        // two possible words, a row of source bits at a time.
+        const uint32_t ink = finish(f), paper = finish(bk);
+        for (int ty = vis.top(); ty <= vis.bottom(); ++ty) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(tmp.scanLine(ty - vis.top()));
+            const int syy = sy + (ty - dy);
+            if (syy < 0 || syy >= srcRect.height()) {
+                std::fill(row, row + vis.width(), outside);
+                continue;
+            }
+            const uchar* srow = src.constScanLine(syy);
+            for (int tx = vis.left(); tx <= vis.right(); ++tx) {
+                const int sxx = sx + (tx - dx);
+                uint32_t& out = row[tx - vis.left()];
+                if (sxx < 0 || sxx >= srcRect.width())
+                    out = outside;
+                else
+                    out = ((srow[sxx >> 3] >> (7 - (sxx & 7))) & 1) ? paper : ink;
+            }
+        }
+        m_painter->save();
+        m_painter->setCompositionMode(mode);
+        m_painter->drawImage(vis.topLeft(), tmp);
+        m_painter->restore();
+        return;
+    }
     for (int ty = vis.top(); ty <= vis.bottom(); ++ty) {
         uint32_t* row = reinterpret_cast<uint32_t*>(tmp.scanLine(ty - vis.top()));
         for (int tx = vis.left(); tx <= vis.right(); ++tx) {
             uint32_t S;
             uint32_t& out = row[tx - vis.left()];
             if (!sample(tx - dx, ty - dy, S)) {
-                out = blackOnly ? 0u : 0xFFFFFFFFu;
+                out = outside;
                 continue;
             }
             if (srcMono)
                 S = (S & 1) ? bk : f;
-            if (!usesDest)
-                S = rop3(r, P, S, 0);
-            S |= 0xFF000000u;
-            if (blackOnly && (S & 0xFFFFFF) == 0xFFFFFF)
-                S = 0;
-            out = S;
+            out = finish(S);
         }
     }
     m_painter->save();

@@ -245,6 +245,7 @@ public:
 private:
     void fillSpans(const Spans& spans, TColor colour, int rop2);
     void drawShape(int x1, int y1, int x2, int y2, int ew, int eh, bool ellipse);
+    QFont makeDeviceFont() const;
     int devicePenWidth() const;
     double scaleX() const;
     double scaleY() const;

@@ -335,15 +335,15 @@ void TControlHost::paint(QPaintEvent* e)
     for (const QPointer<TPaintBox>& c : guarded) {
         if (!c || c->m_host != this)
             continue;
-        p.save();
-        p.translate(c->m_bounds.topLeft());
+        // The canvas gives each control its origin and its bounds as the clip
+        // and leaves the painter as it found it otherwise.
+        p.setTransform(QTransform::fromTranslate(c->m_bounds.x(), c->m_bounds.y()));
         TCanvas canvas;
         canvas.AttachPainter(&p, ScreenPixelsPerInch, ScreenPixelsPerInch, QRect(QPoint(0, 0), c->m_bounds.size()));
         c->m_canvas = &canvas;
         c->Paint();
         if (c)
             c->m_canvas = nullptr;
-        p.restore();
     }
 }
 
