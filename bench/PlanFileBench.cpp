@@ -437,9 +437,10 @@ void series(benchmark::internal::Benchmark* b)
     b->Arg(3000)->Arg(12000)->Arg(48000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
-BENCHMARK(BM_OpenFloor)->Apply(series);
+// Opening first, so that its resident sizes are its own.
 BENCHMARK(BM_Open)->Apply(series);
 BENCHMARK(BM_Open)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenFloor)->Apply(series);
 BENCHMARK(BM_ScrollAtTheLimits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveFloor)->Apply(series);
 BENCHMARK(BM_Save)->Apply(series);

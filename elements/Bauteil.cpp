@@ -19,10 +19,17 @@ int16_t PartNumberOf(const QString& Text, const QString& ShownText)
 {
     if (!Text.endsWith(QLatin1Char('#')))
         return -1;
-    const QString S = ShownText.mid(Text.length() - 1, 8);
+    const QStringView S = QStringView(ShownText).mid(Text.length() - 1, 8);
     if (S.isEmpty())
         return -1;
-    return ToInt16(StrToInt(S));
+    // Plain digits, as numbering writes them, without the general conversion.
+    int plain = 0;
+    for (const QChar c : S) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return ToInt16(StrToInt(S.toString()));
+        plain = plain * 10 + (c.unicode() - '0');
+    }
+    return ToInt16(plain);
 }
 
 QString LibraryPartHint(const QString& Designator, const QString& Value, const QString& Description)
