@@ -402,11 +402,8 @@ bool TControlHost::mouse(QMouseEvent* e)
     switch (e->type()) {
     case QEvent::MouseMove: {
         // A release taken by a modal loop never arrives: no button, no capture.
-        if (e->buttons() == Qt::NoButton) {
-            m_capture = nullptr;
-            m_captured = false;
-            m_widgetCapture = false;
-        }
+        if (e->buttons() == Qt::NoButton)
+            endCapture();
         if (!m_capture)
             pointerAt(p);
         // The rest of a press whose control went is nobody's.
@@ -424,7 +421,7 @@ bool TControlHost::mouse(QMouseEvent* e)
     case QEvent::MouseButtonDblClick: {
         if (m_captured && !m_capture)
             return true;
-        TPaintBox* t = m_capture ? m_capture.data() : (m_widgetCapture ? nullptr : ControlAt(p, false));
+        TPaintBox* t = takerAt(p);
         if (!t) {
             m_widgetCapture = true;
             return false;
@@ -436,12 +433,9 @@ bool TControlHost::mouse(QMouseEvent* e)
     }
     case QEvent::MouseButtonRelease: {
         const bool orphan = m_captured && !m_capture;
-        TPaintBox* t = m_capture ? m_capture.data() : (m_widgetCapture || orphan ? nullptr : ControlAt(p, false));
-        if (e->buttons() == Qt::NoButton) {
-            m_capture = nullptr;
-            m_captured = false;
-            m_widgetCapture = false;
-        }
+        TPaintBox* t = orphan ? nullptr : takerAt(p);
+        if (e->buttons() == Qt::NoButton)
+            endCapture();
         if (t)
             deliverRelease(t, e->button(), e->buttons(), e->modifiers(), p, e->globalPosition().toPoint());
         if (!m_capture) {
@@ -453,6 +447,22 @@ bool TControlHost::mouse(QMouseEvent* e)
     default:
         return false;
     }
+}
+
+// Who takes a press or release at p: the control holding the mouse, none
+// while the widget itself holds it, else the control there.
+TPaintBox* TControlHost::takerAt(QPoint p) const
+{
+    if (m_capture)
+        return m_capture;
+    return m_widgetCapture ? nullptr : ControlAt(p, false);
+}
+
+void TControlHost::endCapture()
+{
+    m_capture = nullptr;
+    m_captured = false;
+    m_widgetCapture = false;
 }
 
 void TControlHost::pointerAt(QPoint p)
@@ -531,11 +541,8 @@ void TControlHost::DeliverRelease(Qt::MouseButton b, Qt::KeyboardModifiers mods,
 {
     TPaintBox* t = m_capture;
     const Qt::MouseButtons held = QGuiApplication::mouseButtons() & ~b;
-    if (held == Qt::NoButton) {
-        m_capture = nullptr;
-        m_captured = false;
-        m_widgetCapture = false;
-    }
+    if (held == Qt::NoButton)
+        endCapture();
     if (t)
         deliverRelease(t, b, held, mods, p, m_widget->mapToGlobal(p));
 }

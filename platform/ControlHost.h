@@ -73,6 +73,8 @@ private:
     void deliverPress(TPaintBox* c, QMouseEvent* e);
     void deliverRelease(TPaintBox* c, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers mods,
                         QPoint p, QPoint global);
+    TPaintBox* takerAt(QPoint p) const;
+    void endCapture();
     void pointerAt(QPoint p);
     void applyCursor();
 

@@ -269,15 +269,6 @@ int ControlCount(const QWidget* parent)
     return h ? int(h->Controls().size()) : 0;
 }
 
-TPaintBox* FindControl(const QWidget* parent, const QString& name)
-{
-    if (TControlHost* h = TControlHost::Of(parent))
-        for (TPaintBox* c : h->Controls())
-            if (c->objectName() == name)
-                return c;
-    return nullptr;
-}
-
 void SetOnControlsChanged(QWidget* parent, std::function<void()> handler)
 {
     TControlHost::Ensure(parent)->OnChanged = std::move(handler);

@@ -159,8 +159,6 @@ TPaintBox* ControlAtPos(const QWidget* parent, QPoint p, bool allowDisabled = fa
 // Every control on the widget, in no particular order.
 void ForEachControl(const QWidget* parent, const std::function<void(TPaintBox*)>& f);
 int ControlCount(const QWidget* parent);
-// The control of that object name on the widget, or null.
-TPaintBox* FindControl(const QWidget* parent, const QString& name);
 // Called when a control on the widget comes, goes, moves, resizes, shows or hides.
 void SetOnControlsChanged(QWidget* parent, std::function<void()> handler);
 
