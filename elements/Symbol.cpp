@@ -33,10 +33,6 @@ TBitmap remapped(const TBitmap& Old, int w, int h, To to)
     return New;
 }
 
-} // namespace
-
-namespace {
-
 // The bits of a monochrome row, a byte at a time: the leftmost pixel in
 // the most significant bit, 0 for black. The bits past the last pixel are
 // whatever the image holds, so every scan masks them off.

@@ -89,8 +89,8 @@ public:
         if (!isWhite(rgb))
             line(row, bottomUp)[x >> 3] &= uchar(~(0x80 >> (x & 7)));
     }
-    // count pixels from x on: those an even number of pixels from x of
-    // colour `even`, the others of colour `odd`.
+    // count pixels from column x: those an even distance from x of colour
+    // `even`, the others of colour `odd`.
     void run(int x, int count, int row, bool bottomUp, uint32_t even, uint32_t odd)
     {
         const int end = std::min(m_w, x + count);

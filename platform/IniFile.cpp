@@ -191,9 +191,11 @@ bool TIniFile::load(QString* error)
         m_text = TIniText();
         return true;
     }
-    if (info.isFile() && info.size() > MaxIniFileSize)
+    if (info.isFile() && info.size() > MaxIniFileSize) {
+        const QLocale german(QLocale::German);
         why += QStringLiteral("\nEine Einstellungsdatei darf höchstens %1 Byte groß sein, diese hat %2 Byte.")
-                      .arg(QLocale(QLocale::German).toString(MaxIniFileSize), QLocale(QLocale::German).toString(info.size()));
+                   .arg(german.toString(MaxIniFileSize), german.toString(info.size()));
+    }
     *error = why;
     return false;
 }

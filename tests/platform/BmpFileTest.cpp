@@ -252,8 +252,9 @@ TEST(BmpFile, RunsAndOneBitRowsReadAsTheirPixels)
     const Case cases[] = {
         {"8-bit runs inside and across bytes", form(61, 9, 8, {white, navy}, stripes, true), 61, 9,
          [&](int x, int y) { return stripes(x, y) == 1; }},
-        {"8-bit runs longer than 255", form(1000, 2, 8, {white, navy}, [](int x, int) { return x >= 3 && x < 997 ? 1u : 0u; }, true),
-         1000, 2, [](int x, int) { return x >= 3 && x < 997; }},
+        {"8-bit runs longer than 255",
+         form(1000, 2, 8, {white, navy}, [](int x, int) { return x >= 3 && x < 997 ? 1u : 0u; }, true), 1000, 2,
+         [](int x, int) { return x >= 3 && x < 997; }},
         {"4-bit runs from an odd column", rle4, 10, 1, [](int x, int) { return x == 7 || (x < 7 ? x % 2 == 0 : x == 9); }},
         {"1 bit, white first", makeBmp(21, 5, 1, false, {white, 0}, bits), 21, 5, [&](int x, int y) { return bits(x, y) == 1; }},
         {"1 bit, black first, top-down", makeBmp(600, 3, 1, true, {0, white}, bits), 600, 3,
