@@ -515,8 +515,10 @@ void TForm1::FormCreate()
     }
     SetScreenCursor(crDefault);
 
-    // A settings file that cannot be written is reported, and the program
-    // goes on without keeping its settings.
+    // A settings file that cannot be read or written is reported, and the
+    // program goes on without keeping its settings.
+    if (!IniFile->LoadError().isEmpty())
+        ShowException(EInOutError(IniFile->LoadError()));
     RunGuarded([this] { LoadHistory(); });
 
     SetHelpFile("Anleit.HLP");

@@ -17,24 +17,38 @@ namespace {
 const QByteArray kLineEnd("\r\n", 2);
 
 // Lines ended by CR LF (a bare LF is taken as well); a last line without an
-// end counts, the empty rest after the last end does not.
-QList<QString> splitLines(QByteArrayView bytes)
-{
-    QList<QString> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const bool last = end < 0;
-        if (last)
-            end = bytes.size();
-        QByteArrayView line = bytes.sliced(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines << FromWin1252(line);
-        start = end + 1;
+// end counts, the empty rest after the last end does not. Split only as far
+// as they are asked for.
+class LineCursor {
+public:
+    explicit LineCursor(QByteArrayView bytes) : m_bytes(bytes) {}
+    // Line n (1-based), or null past the end.
+    const QString* at(int n)
+    {
+        while (m_lines.size() < n && m_pos < m_bytes.size()) {
+            qsizetype end = m_bytes.indexOf('\n', m_pos);
+            if (end < 0)
+                end = m_bytes.size();
+            QByteArrayView line = m_bytes.sliced(m_pos, end - m_pos);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            m_lines << FromWin1252(line);
+            m_pos = end + 1;
+        }
+        return n <= m_lines.size() ? &m_lines.at(n - 1) : nullptr;
     }
-    return lines;
-}
+    int read() const { return int(m_lines.size()); }
+    const QList<QString>& all()
+    {
+        at(std::numeric_limits<int>::max());
+        return m_lines;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+    QList<QString> m_lines;
+};
 
 void addLine(QByteArray& out, const QString& s)
 {
@@ -130,47 +144,54 @@ QByteArray EncodeLibIndex(const QList<LibIndexEntry>& Groups)
 LibIndexRead DecodeLibIndex(QByteArrayView Bytes)
 {
     LibIndexRead r;
-    const QList<QString> lines = splitLines(Bytes);
-    bool blank = true;
-    for (const QString& l : lines)
-        blank = blank && l.trimmed().isEmpty();
-    if (blank)
+    LineCursor lines(Bytes);
+    int firstFilled = 1;
+    while (lines.at(firstFilled) && lines.at(firstFilled)->trimmed().isEmpty())
+        ++firstFilled;
+    if (!lines.at(firstFilled))
         return r;
 
-    auto countAt = [&](int lineNo, int max, int& out) {
-        if (lineNo > lines.size()) {
-            r.Error = QStringLiteral("LIB.DAT endet nach Zeile %1; es fehlen Angaben.").arg(lines.size());
+    auto countAt = [&](int lineNo, int max, const QString& most, int& out) {
+        const QString* s = lines.at(lineNo);
+        if (!s) {
+            r.Error = QStringLiteral("LIB.DAT endet nach Zeile %1; es fehlen Angaben.").arg(lines.read());
             return false;
         }
-        const QString& s = lines[lineNo - 1];
-        const std::optional<int> v = TryStrToInt(s);
+        const std::optional<int> v = TryStrToInt(*s);
         if (!v) {
-            r.Error = QStringLiteral("In Zeile %1 von LIB.DAT steht statt einer Anzahl „%2“.").arg(lineNo).arg(s.left(40));
+            r.Error = QStringLiteral("In Zeile %1 von LIB.DAT steht statt einer Anzahl „%2“.").arg(lineNo).arg(s->left(40));
             return false;
         }
         if (*v < 0 || *v > max) {
-            r.Error = QStringLiteral("In Zeile %1 von LIB.DAT steht die unzulässige Anzahl %2.").arg(lineNo).arg(*v);
+            const QString limit = *v > max ? QStringLiteral(" (höchstens %1 %2)").arg(max).arg(most) : QString();
+            r.Error = QStringLiteral("In Zeile %1 von LIB.DAT steht die unzulässige Anzahl %2%3.")
+                          .arg(lineNo)
+                          .arg(*v)
+                          .arg(limit);
             return false;
         }
         out = *v;
         return true;
     };
 
+    // The count is checked before anything is read for it, so an index of
+    // more groups than the selector can hold costs nothing.
     int n = 0;
-    if (!countAt(1, std::numeric_limits<int>::max(), n))
+    if (!countAt(1, MaxLibGroups, QStringLiteral("Gruppen"), n))
         return r;
     for (int g = 0; g < n; ++g) {
         const int nameLine = 2 * g + 2;
-        if (nameLine > lines.size()) {
+        const QString* name = lines.at(nameLine);
+        if (!name) {
             r.Error = QStringLiteral("LIB.DAT endet nach Zeile %1; es fehlen %2 von %3 Gruppen.")
-                          .arg(lines.size())
+                          .arg(lines.read())
                           .arg(n - g)
                           .arg(n);
             return r;
         }
         LibIndexEntry e;
-        e.Name = lines[nameLine - 1].left(MaxLibGroupNameLength);
-        if (!countAt(nameLine + 1, MaxLibGroupParts, e.Count))
+        e.Name = name->left(MaxLibGroupNameLength);
+        if (!countAt(nameLine + 1, MaxLibGroupParts, QStringLiteral("Bauteile"), e.Count))
             return r;
         r.Groups << e;
     }
@@ -195,7 +216,7 @@ LibPartData DecodeLibPartData(QByteArrayView Bytes, QString* Problem)
 {
     LibPartData d;
     QStringList problems;
-    const QList<QString> lines = splitLines(Bytes);
+    const QList<QString> lines = LineCursor(Bytes).all();
     int16_t* offsets[] = {&d.DesignatorOffset.X, &d.DesignatorOffset.Y, &d.ValueOffset.X, &d.ValueOffset.Y};
     for (int i = 0; i < 4 && i < lines.size(); ++i)
         if (!leadingInt16(lines[i], *offsets[i]))

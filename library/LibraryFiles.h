@@ -19,6 +19,9 @@ class TBitmap;
 inline constexpr int MaxLibGroupNameLength = 255;
 // More parts than this in one group is taken for a damaged count.
 inline constexpr int MaxLibGroupParts = 9999;
+// The group selector's index is a signed 16-bit number: an index of more
+// groups is damaged, and the library never grows past it.
+inline constexpr int MaxLibGroups = 32767;
 inline constexpr qint64 MaxLibIndexFileSize = 4 * 1024 * 1024;
 inline constexpr qint64 MaxLibDataFileSize = 64 * 1024;
 

@@ -194,6 +194,17 @@ QList<LibIndexEntry> TForm1::LibIndexEntries() const
 void TForm1::WriteLibIndex(TLibChange& Change, const QList<LibIndexEntry>& Entries) const
 {
     CheckLibIndexIntact();
+    // An index the next start would refuse as damaged is never written; the
+    // change's earlier steps are undone with it.
+    const QString unchanged = QStringLiteral("\n\nDie Bauteilbibliothek wurde nicht verändert.");
+    if (Entries.size() > MaxLibGroups)
+        throw EInOutError(QStringLiteral("Die Bibliothek kann höchstens %1 Bauteilgruppen aufnehmen.").arg(MaxLibGroups) +
+                          unchanged);
+    for (const LibIndexEntry& e : Entries)
+        if (e.Count > MaxLibGroupParts)
+            throw EInOutError(QStringLiteral("Die Bauteilgruppe „%1“ kann höchstens %2 Bauteile aufnehmen.")
+                                  .arg(e.Name, QString::number(MaxLibGroupParts)) +
+                              unchanged);
     Change.Write(LibIndexFile(ProgramDir), EncodeLibIndex(Entries));
 }
 

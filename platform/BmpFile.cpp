@@ -65,8 +65,15 @@ struct Channel {
     }
 };
 
+bool isWhite(uint32_t rgb)
+{
+    return (rgb & 0xFFFFFF) == 0xFFFFFF;
+}
+
 // The decoded picture as the monochrome rule sees it: a pixel is white when
-// it is pure white after being laid on white (so alpha 0 is white).
+// it is pure white after being laid on white (so alpha 0 is white). Runs
+// and whole rows go in a byte at a time, so a large picture costs its bytes,
+// not a call per pixel.
 class MonoPicture {
 public:
     MonoPicture(int w, int h) : m_bitmap(w, h, true), m_w(w), m_h(h) {}
@@ -79,9 +86,34 @@ public:
             auto lay = [alpha](uint32_t c) { return (c * alpha + 255 * (255 - alpha) + 127) / 255; };
             rgb = lay(rgb >> 16 & 0xFF) << 16 | lay(rgb >> 8 & 0xFF) << 8 | lay(rgb & 0xFF);
         }
-        if ((rgb & 0xFFFFFF) != 0xFFFFFF)
-            m_bitmap.SetPixel(x, bottomUp ? m_h - 1 - row : row, clBlack);
+        if (!isWhite(rgb))
+            line(row, bottomUp)[x >> 3] &= uchar(~(0x80 >> (x & 7)));
     }
+    // count pixels from column x: those an even distance from x of colour
+    // `even`, the others of colour `odd`.
+    void run(int x, int count, int row, bool bottomUp, uint32_t even, uint32_t odd)
+    {
+        const int end = std::min(m_w, x + count);
+        if (x < 0 || x >= end || row < 0 || row >= m_h)
+            return;
+        const uchar evenBits = (x & 1) ? 0x55 : 0xAA;
+        const uchar black = uchar((isWhite(even) ? 0 : evenBits) | (isWhite(odd) ? 0 : uchar(~evenBits)));
+        if (!black)
+            return;
+        uchar* d = line(row, bottomUp);
+        const int first = x >> 3, last = (end - 1) >> 3;
+        const uchar head = uchar(0xFF >> (x & 7)), tail = uchar(0xFF << (7 - ((end - 1) & 7)));
+        if (first == last) {
+            d[first] &= uchar(~(black & head & tail));
+            return;
+        }
+        d[first] &= uchar(~(black & head));
+        for (int i = first + 1; i < last; ++i)
+            d[i] &= uchar(~black);
+        d[last] &= uchar(~(black & tail));
+    }
+    // The row's bits, white where nothing was set yet.
+    uchar* line(int row, bool bottomUp) { return m_bitmap.Image().scanLine(bottomUp ? m_h - 1 - row : row); }
     TBitmap& bitmap() { return m_bitmap; }
 
 private:
@@ -103,8 +135,11 @@ bool decodeRle(const uchar* p, qsizetype size, int bpp, const std::vector<uint32
         const int count = p[pos], value = p[pos + 1];
         pos += 2;
         if (count > 0) {
-            for (int i = 0; i < count && x < w; ++i, ++x)
-                pic.set(x, y, true, colour(bpp == 8 ? uint32_t(value) : uint32_t(i & 1 ? value & 0x0F : value >> 4)));
+            if (bpp == 8)
+                pic.run(x, count, y, true, colour(uint32_t(value)), colour(uint32_t(value)));
+            else
+                pic.run(x, count, y, true, colour(uint32_t(value >> 4)), colour(uint32_t(value & 0x0F)));
+            x = std::min(w, x + count);
             continue;
         }
         if (value == 0) { // end of line
@@ -239,12 +274,26 @@ bool DecodeBmp(const QByteArray& data, const QString& name, TBitmap& out, QStrin
     if (rowBytes * uint64_t(h) > uint64_t(available))
         return fail(truncated);
     auto colour = [&](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
+    if (bpp == 1) {
+        // A byte of the file is eight pixels of the picture.
+        const uchar ones = isWhite(colour(1)) ? 0xFF : 0x00, zeros = isWhite(colour(0)) ? 0xFF : 0x00;
+        const int bytes = (iw + 7) / 8;
+        const uchar pad = iw % 8 ? uchar(0xFF >> (iw % 8)) : uchar(0);
+        for (int y = 0; y < ih; ++y) {
+            const uchar* row = bits + rowBytes * uint64_t(y);
+            uchar* d = pic.line(y, !topDown);
+            for (int i = 0; i < bytes; ++i)
+                d[i] = uchar((row[i] & ones) | (~row[i] & zeros));
+            d[bytes - 1] |= pad;
+        }
+        out = pic.bitmap();
+        return true;
+    }
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     for (int y = 0; y < ih; ++y) {
         const uchar* row = bits + rowBytes * uint64_t(y);
         for (int x = 0; x < iw; ++x) {
             switch (bpp) {
-            case 1: pic.set(x, y, !topDown, colour((row[x >> 3] >> (7 - (x & 7))) & 1)); break;
             case 4: pic.set(x, y, !topDown, colour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F)); break;
             case 8: pic.set(x, y, !topDown, colour(row[x])); break;
             case 24: {

@@ -1,5 +1,8 @@
 #include "platform/IniFile.h"
 
+#include <QFileInfo>
+#include <QLocale>
+
 #include "platform/Dirs.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeFile.h"
@@ -161,27 +164,53 @@ void TIniText::WriteString(const QString& section, const QString& ident, const Q
     m_lines.insert(at, entry);
 }
 
+static const QString kNotSaved = QStringLiteral("\nDie Einstellungen werden nicht gespeichert.");
+
 TIniFile::TIniFile(const QString& fileName)
 {
     m_path = fileName.contains('/') ? fileName : WindowsDirectory() + '/' + fileName;
-    load();
+    QString error;
+    if (!load(&error)) {
+        m_failed = true;
+        m_loadError = error + QStringLiteral("\nEs gelten die Grundeinstellungen. Die Datei bleibt, wie sie ist; "
+                                             "was in dieser Sitzung eingestellt wird, wird nicht darin gespeichert.");
+    }
 }
 
-void TIniFile::load()
+bool TIniFile::load(QString* error)
 {
     QByteArray bytes;
-    m_text = ReadFileWhole(m_path, MaxIniFileSize, &bytes) ? TIniText::Decode(bytes) : TIniText();
+    QString why;
+    if (ReadFileWhole(m_path, MaxIniFileSize, &bytes, &why)) {
+        m_text = TIniText::Decode(bytes);
+        return true;
+    }
+    // Only a file that is not there stands for the defaults.
+    const QFileInfo info(m_path);
+    if (!info.exists()) {
+        m_text = TIniText();
+        return true;
+    }
+    if (info.isFile() && info.size() > MaxIniFileSize) {
+        const QLocale german(QLocale::German);
+        why += QStringLiteral("\nEine Einstellungsdatei darf höchstens %1 Byte groß sein, diese hat %2 Byte.")
+                   .arg(german.toString(MaxIniFileSize), german.toString(info.size()));
+    }
+    *error = why;
+    return false;
 }
 
 void TIniFile::save()
 {
+    // Once a write has failed or the file could not be read, the file on
+    // disk is left as it is for the rest of the session.
+    if (m_failed)
+        return;
     QString error;
     if (WriteFileWhole(m_path, m_text.Encode(), &error))
         return;
-    const bool first = !m_failed;
     m_failed = true;
-    if (first)
-        throw EInOutError(error + QStringLiteral("\nDie Einstellungen werden nicht gespeichert."));
+    throw EInOutError(error + kNotSaved);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
@@ -203,10 +232,14 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool def) 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
     // Another program's changes since are kept; after a failed write the
-    // values in memory are the only ones.
-    if (!m_failed)
-        load();
+    // values in memory are the only ones. A file that has become unreadable
+    // since is not replaced by what memory holds.
+    QString error;
+    if (!m_failed && !load(&error))
+        m_failed = true;
     m_text.WriteString(section, ident, value);
+    if (!error.isEmpty())
+        throw EInOutError(error + kNotSaved);
     save();
 }
 

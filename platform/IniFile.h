@@ -32,13 +32,16 @@ private:
     QStringList m_lines;
 };
 
-// Anything larger is no settings file of ours; it reads as empty.
+// Anything larger is no settings file of ours.
 constexpr qint64 MaxIniFileSize = 4 * 1024 * 1024;
 
 // An INI file: every write goes to disk at once (whole file, through a
 // temporary file). The first failed write raises EInOutError; the values
 // written after it are kept for the session only, without another error.
-// A bare name lies in the Windows directory.
+// A missing file reads as empty. A file that is there but cannot be taken
+// (too large, unreadable) is never written over: it reads as empty, with
+// LoadError saying why, and the session's values stay in memory as after
+// a failed write. A bare name lies in the Windows directory.
 class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);
@@ -55,14 +58,20 @@ public:
     void WriteInteger(const QString& section, const QString& ident, int value);
     void WriteBool(const QString& section, const QString& ident, bool value);
 
-    // A write has failed: what was written since lives only in memory.
+    // A write has failed, or the file could not be read: what was written
+    // since lives only in memory.
     bool WriteFailed() const { return m_failed; }
+    // Why the file there could not be read when it was opened (German,
+    // naming the file); empty when it was read or is missing.
+    QString LoadError() const { return m_loadError; }
 
 private:
-    void load();
+    // False, with the text unchanged, for a file that is there but cannot be read.
+    bool load(QString* error);
     void save();
 
     QString m_path;
     TIniText m_text;
     bool m_failed = false;
+    QString m_loadError;
 };

@@ -8,6 +8,7 @@
 
 #include "editor/Drumo.h"
 #include "editor/Program.h"
+#include "platform/Buttons.h"
 #include "platform/Dialogs.h"
 #include "platform/Dirs.h"
 #include "platform/IniFile.h"
@@ -94,6 +95,53 @@ TEST_F(Settings, ASettingsFileThatCannotBeWrittenIsToldAndTheProgramGoesOn)
         EXPECT_TRUE(boxes[1].text.contains("nicht")) << boxes[1].text.toStdString();
         EXPECT_TRUE(boxes[1].text.contains("verloren")) << boxes[1].text.toStdString();
         SetFileFaultHook(nullptr);
+    }
+}
+
+// A DRUMO.INI the program cannot take (larger than a settings file can be,
+// or unreadable) is named with its reason at start, the program runs on the
+// defaults, and the file keeps every byte through the session and the exit.
+TEST_F(Settings, ASettingsFileThatCannotBeReadIsToldAndKeptByteForByte)
+{
+    QByteArray large = "[Optionen]\r\nRaster=1\r\n\r\n[Meine Projekte]\r\n";
+    for (int i = 0; large.size() < 5'700'000; ++i)
+        large += "Projekt" + QByteArray::number(i) + "=/home/a/Schaltungen/Netzteil-" + QByteArray::number(i) + ".DRU\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int readError;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"5.7 MB", large, 0, "zu groß"},
+        {"unreadable", "[Optionen]\r\nRaster=1\r\n", EIO, "nicht gelesen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        windir = testenv::freshDir("windir");
+        setenv("DRUMO_WINDIR", windir.toLocal8Bit().constData(), 1);
+        const QString ini = windir + "/DRUMO.INI";
+        ASSERT_TRUE(WriteFileWhole(ini, c.bytes));
+        if (c.readError)
+            SetFileFaultHook([&c, ini](const FileStep& s) { return s.op == FileStep::Read && s.path == ini ? c.readError : 0; });
+        boxes.clear();
+        start();
+        ASSERT_TRUE(form->isVisible());
+        ASSERT_EQ(boxes.size(), 1);
+        const QString told = boxes[0].text;
+        EXPECT_TRUE(told.contains(ini)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.reason))) << told.toStdString();
+        EXPECT_TRUE(told.contains("Grundeinstellungen")) << told.toStdString();
+        EXPECT_FALSE(form->SB_Raster->Down());
+        form->Statuszeile1Click();
+        form->Rastersichtbar1Click();
+        EXPECT_EQ(boxes.size(), 1);
+        quit();
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_TRUE(boxes[1].text.contains("verloren")) << boxes[1].text.toStdString();
+        SetFileFaultHook(nullptr);
+        EXPECT_TRUE(readFile(ini) == c.bytes);
+        EXPECT_EQ(QDir(windir).entryList(QDir::Files | QDir::Hidden), QStringList{"DRUMO.INI"});
     }
 }
 

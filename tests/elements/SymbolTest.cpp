@@ -63,6 +63,136 @@ TEST(Symbol, TrimKeepsTheFourPixelGridAtLeftAndTop)
     EXPECT_EQ(All(colour), Rows({"..", ".."}));
 }
 
+// The crop as its definition reads, a pixel at a time: four scans for
+// exactly black pixels, left and top rounded down to 4, the rectangle's
+// non-white pixels copied. The word-wise crop must give the same.
+TPoint TrimPixelByPixel(TBitmap& B)
+{
+    const int w = B.Width(), h = B.Height();
+    auto exact = [&](int x, int y) { return B.Pixel(x, y) == clBlack; };
+    int top = -1, bottom = -1, left = -1, right = -1;
+    for (int y = 0; y < h && top < 0; ++y)
+        for (int x = 0; x < w && top < 0; ++x)
+            if (exact(x, y))
+                top = y;
+    for (int y = h - 1; y >= 0 && bottom < 0; --y)
+        for (int x = 0; x < w && bottom < 0; ++x)
+            if (exact(x, y))
+                bottom = y;
+    for (int x = 0; x < w && left < 0; ++x)
+        for (int y = 0; y < h && left < 0; ++y)
+            if (exact(x, y))
+                left = x;
+    for (int x = w - 1; x >= 0 && right < 0; --x)
+        for (int y = 0; y < h && right < 0; ++y)
+            if (exact(x, y))
+                right = x;
+    left = left / 4 * 4;
+    top = top / 4 * 4;
+    TBitmap out(std::abs(right - left) + 1, std::abs(bottom - top) + 1, true);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if ((B.Pixel(x, y) & 0xFFFFFF) != clWhite)
+                out.SetPixel(x - left, y - top, clBlack);
+    B = out;
+    return {left, top};
+}
+
+// The bits past the last pixel of every row made 0, which a monochrome
+// image reads as black: a crop must never take them for drawing.
+void BlackenPadding(TBitmap& b)
+{
+    QImage& img = b.Image();
+    const int w = b.Width();
+    for (int y = 0; y < b.Height(); ++y) {
+        uchar* row = img.scanLine(y);
+        if (w % 8)
+            row[w / 8] &= uchar(0xFF << (8 - w % 8));
+        for (qsizetype i = (w + 7) / 8; i < img.bytesPerLine(); ++i)
+            row[i] = 0;
+    }
+}
+
+TEST(Symbol, TrimScansWordsAndGivesWhatThePixelsSay)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<QPoint> black;
+        bool padding = false;             // padding bits black
+        std::vector<QPoint> grey = {};    // a colour source: grey is drawn, not scanned
+        int random = 0;                   // that many more black pixels, from a fixed seed
+    };
+    const Case cases[] = {
+        {"byte and word edges", 80, 9, {{7, 2}, {8, 3}, {15, 4}, {16, 5}, {31, 1}, {32, 6}, {63, 7}, {64, 8}}},
+        {"first and last row", 20, 12, {{5, 0}, {9, 11}}},
+        {"last column only", 33, 5, {{32, 4}}},
+        {"one pixel at the corner", 16, 16, {{0, 0}}},
+        {"one pixel at the far corner", 16, 16, {{15, 15}}},
+        {"all white", 40, 30, {}},
+        {"width 13, black padding", 13, 6, {{6, 3}, {12, 5}}, true},
+        {"width 17, white, black padding", 17, 4, {}, true},
+        {"width 100, black padding", 100, 3, {{99, 1}, {50, 2}}, true},
+        {"width 1", 1, 7, {{0, 3}}, true},
+        {"colour: grey inside and outside", 21, 9, {{5, 2}, {17, 6}}, false, {{3, 1}, {6, 4}, {20, 8}, {4, 0}}},
+        {"colour: grey only", 21, 9, {}, false, {{3, 1}, {6, 4}}},
+        {"scattered", 45, 37, {}, true, {}, 60},
+        {"scattered, colour", 70, 23, {}, false, {{1, 1}, {69, 22}}, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool colour = !c.grey.empty();
+        TBitmap b(c.w, c.h, !colour);
+        for (QPoint p : c.black)
+            b.SetPixel(p.x(), p.y(), clBlack);
+        for (QPoint p : c.grey)
+            b.SetPixel(p.x(), p.y(), clGray);
+        uint32_t seed = 12345;
+        for (int i = 0; i < c.random; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            b.SetPixel(int(seed >> 8) % c.w, int(seed >> 20) % c.h, clBlack);
+        }
+        if (c.padding)
+            BlackenPadding(b);
+        bool drawn = false;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                drawn = drawn || b.Pixel(x, y) == clBlack;
+        EXPECT_EQ(HasDrawing(b), drawn);
+        TBitmap expected(b);
+        const TPoint expectedAt = TrimPixelByPixel(expected);
+        TBitmap trimmed(b);
+        EXPECT_EQ(TrimBitmap(trimmed), expectedAt);
+        EXPECT_TRUE(trimmed.Monochrome());
+        EXPECT_EQ(All(trimmed), All(expected));
+    }
+}
+
+// The largest bitmap a file may hold: a single pixel in one corner, or none.
+TEST(Symbol, TrimOfTheLargestBitmapFindsItsOnePixel)
+{
+    struct Case {
+        QPoint black;
+        TPoint at;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {{8191, 8191}, {8188, 8188}, "....\n....\n....\n...#\n"},
+        {{0, 0}, {0, 0}, "#\n"},
+        {{8191, 0}, {8188, 0}, "...#\n"},
+        {{0, 8191}, {0, 8188}, ".\n.\n.\n#\n"},
+        {{-1, -1}, {0, 0}, "..\n..\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        TBitmap b(8192, 8192, true);
+        b.SetPixel(c.black.x(), c.black.y(), clBlack);
+        EXPECT_EQ(HasDrawing(b), c.black.x() >= 0);
+        EXPECT_EQ(TrimBitmap(b), c.at);
+        EXPECT_EQ(All(b), c.rows);
+    }
+}
+
 TEST(Symbol, TurnPutsGridRowsOnGridColumns)
 {
     // Three rows high: f = 2, so (0, 0) goes to column 4, row 0.

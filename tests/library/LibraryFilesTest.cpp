@@ -59,6 +59,9 @@ TEST(LibIndex, DamageKeepsTheWholeGroupsBeforeItAndSaysWhere)
         {{"1", "A", "100000"}, 0, "unzulässige Anzahl 100000"},
         {{"-1"}, 0, "Zeile 1"},
         {{"1", "A", "3 "}, 0, "Zeile 3"},
+        {{"32768", "A", "1"}, 0, "unzulässige Anzahl 32768 (höchstens 32767 Gruppen)"},
+        {{"699000", "A", "1", "B", "0"}, 0, "unzulässige Anzahl 699000"},
+        {{"1", "A", "10000"}, 0, "unzulässige Anzahl 10000 (höchstens 9999 Bauteile)"},
     };
     for (const Case& c : cases) {
         const LibIndexRead r = DecodeLibIndex(lines(c.file));
@@ -66,6 +69,23 @@ TEST(LibIndex, DamageKeepsTheWholeGroupsBeforeItAndSaysWhere)
         EXPECT_EQ(r.Groups.size(), c.groups) << c.file.join('|').toStdString();
         EXPECT_TRUE(r.Error.contains(QString::fromUtf8(c.says))) << r.Error.toStdString();
     }
+}
+
+// The largest index the group selector can show reads whole; its count is
+// all that is looked at of a larger one.
+TEST(LibIndex, AsManyGroupsAsTheSelectorHoldsAndNoMore)
+{
+    QList<LibIndexEntry> most;
+    for (int g = 0; g < MaxLibGroups; ++g)
+        most << LibIndexEntry{QString("G%1").arg(g), g % 3};
+    const LibIndexRead r = DecodeLibIndex(EncodeLibIndex(most));
+    ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+    EXPECT_EQ(r.Groups, most);
+    QByteArray one = EncodeLibIndex(most);
+    one.replace(0, 5, "32768");
+    one += "Noch eine\r\n0\r\n";
+    EXPECT_FALSE(DecodeLibIndex(one).Ok());
+    EXPECT_TRUE(DecodeLibIndex(one).Groups.isEmpty());
 }
 
 TEST(LibPartData, SevenLinesBothWays)

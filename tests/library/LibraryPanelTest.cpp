@@ -322,8 +322,9 @@ TEST_F(Panel, EditorRoundTripFromThePartDialog)
         EXPECT_TRUE(editor.isNull());
         EXPECT_EQ(BEdit, nullptr);
         EXPECT_EQ(P->BoundsRect().size(), run.symbol);
-        if (run.editorResult != mrOk)
+        if (run.editorResult != mrOk) {
             EXPECT_EQ(P->Symbol, before);
+        }
         TBitmap stored;
         QString error;
         ASSERT_TRUE(ReadBmpFile(file(0, 1, "BMP"), stored, &error)) << error.toStdString();

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
@@ -6,6 +7,7 @@
 #include "editor/SBEx.h"
 #include "editor/UTitel.h"
 #include "elements/ElementMessages.h"
+#include "library/Grp_Dlg.h"
 #include "library/LibraryFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
@@ -226,6 +228,56 @@ TEST_F(Storage, ADamagedIndexLoadsWhatItCanAndIsNeverRewritten)
     // Deleting on the schematic with nothing marked in the library still works.
     part(0, 0)->SetMarked(false);
     form->DeleteMarkedLibParts();
+}
+
+// An index of more groups than the group selector can hold (4 MB, 699,000
+// groups) is damaged: refused at once with the damaged library's message,
+// nothing built from it, and never written over.
+TEST_F(Storage, AnIndexOfMoreGroupsThanTheSelectorHoldsIsRefusedAtOnce)
+{
+    QByteArray huge = "699000\r\n";
+    for (int g = 0; g < 699000; ++g)
+        huge += "x\r\n0\r\n";
+    ASSERT_LE(huge.size(), MaxLibIndexFileSize);
+    writeFile(dir + "LIB.DAT", huge);
+    start();
+    ASSERT_EQ(boxes().size(), 1);
+    const QString text = boxes()[0].text;
+    EXPECT_TRUE(text.contains("Die Bauteilbibliothek ist nicht in Ordnung")) << text.toStdString();
+    EXPECT_TRUE(text.contains("unzulässige Anzahl 699000 (höchstens 32767 Gruppen)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("in dieser Sitzung nicht verändern")) << text.toStdString();
+    EXPECT_TRUE(form->LibGroups.isEmpty());
+    EXPECT_EQ(form->GruppenBox->count(), 0);
+    EXPECT_FALSE(form->LibIndexIntact);
+    EXPECT_THROW(form->NeueGruppeClick(), EInOutError);
+    EXPECT_TRUE(readFile(dir + "LIB.DAT") == huge);
+}
+
+// What the library writes must read back at the next start: a new group
+// past the most the index may hold is refused, and the library stays as it was.
+TEST_F(Storage, TheLibraryNeverGrowsPastTheGroupsItsIndexMayHold)
+{
+    QStringList index{QString::number(MaxLibGroups)};
+    for (int g = 0; g < MaxLibGroups; ++g)
+        index << QString("G%1").arg(g) << "0";
+    writeIndex(index);
+    start();
+    ASSERT_EQ(form->LibGroups.size(), MaxLibGroups);
+    EXPECT_TRUE(boxes().isEmpty());
+    const auto before = libtest::snapshot(dir);
+    onForm = [](const ModalRequest&) {
+        NeueGruppeDlg->GruppenName->setText("Noch eine");
+        return ModalAnswer{mrOk, {}};
+    };
+    try {
+        form->NeueGruppeClick();
+        ADD_FAILURE() << "a group past the limit";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("höchstens 32767 Bauteilgruppen")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(form->LibGroups.size(), MaxLibGroups);
+    EXPECT_EQ(form->GruppenBox->count(), MaxLibGroups);
+    EXPECT_EQ(libtest::snapshot(dir), before);
 }
 
 TEST_F(Storage, DeletingTheSecondAndFourthOfFiveRenumbersFilesAndIndex)

@@ -219,3 +219,70 @@ TEST(BmpFile, RunLengthSkipsStayWhiteAndCutRunsAreRefused)
     EXPECT_FALSE(DecodeBmp(jpeg, "j.bmp", b, &error));
     EXPECT_TRUE(error.contains("nicht unterstützt")) << error.toStdString();
 }
+
+// Runs and 1-bit rows go into the picture whole bytes at a time: runs that
+// start and end inside bytes, runs longer than a row of bytes, 4-bit runs
+// whose two colours alternate from an odd column, 1-bit colour tables of
+// every kind, widths that end inside a byte. Each reads as its pixels say.
+TEST(BmpFile, RunsAndOneBitRowsReadAsTheirPixels)
+{
+    using testenv::BmpForm;
+    const uint32_t white = 0xFFFFFF, navy = 0x000080;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int w, h;
+        std::function<bool(int, int)> black;
+    };
+    auto form = [](int w, int h, int bpp, std::vector<uint32_t> palette, std::function<uint32_t(int, int)> value,
+                   bool rle8) {
+        BmpForm s;
+        s.w = w, s.h = h, s.bpp = bpp, s.palette = std::move(palette), s.value = std::move(value), s.rle8 = rle8;
+        return testenv::makeBmp(s);
+    };
+    // Runs as long as the row's number plus 3, alternating.
+    auto stripes = [](int x, int y) { return uint32_t((x / (y + 3)) % 2); };
+    auto bits = [](int x, int y) { return uint32_t((x * 7 + y * 3) % 5 < 2); };
+    // 10 x 1 in 4-bit runs: 7 pixels from column 0, 3 from column 7, each
+    // run's first pixel of colour 1 (black), its second of colour 0.
+    QByteArray rle4 = form(10, 1, 8, {white, 0}, [](int, int) { return 0u; }, true);
+    rle4 = rle4.left(int(uchar(rle4[10]))) + QByteArray("\x07\x10\x03\x10\x00\x01", 6);
+    rle4[28] = 4;
+    rle4[30] = 2;
+    const Case cases[] = {
+        {"8-bit runs inside and across bytes", form(61, 9, 8, {white, navy}, stripes, true), 61, 9,
+         [&](int x, int y) { return stripes(x, y) == 1; }},
+        {"8-bit runs longer than 255",
+         form(1000, 2, 8, {white, navy}, [](int x, int) { return x >= 3 && x < 997 ? 1u : 0u; }, true), 1000, 2,
+         [](int x, int) { return x >= 3 && x < 997; }},
+        {"4-bit runs from an odd column", rle4, 10, 1, [](int x, int) { return x == 7 || (x < 7 ? x % 2 == 0 : x == 9); }},
+        {"1 bit, white first", makeBmp(21, 5, 1, false, {white, 0}, bits), 21, 5, [&](int x, int y) { return bits(x, y) == 1; }},
+        {"1 bit, black first, top-down", makeBmp(600, 3, 1, true, {0, white}, bits), 600, 3,
+         [&](int x, int y) { return bits(x, y) == 0; }},
+        {"1 bit, both white", makeBmp(13, 2, 1, false, {white, white}, bits), 13, 2, [](int, int) { return false; }},
+        {"1 bit, both coloured", makeBmp(13, 2, 1, false, {navy, 0x00FE00}, bits), 13, 2, [](int, int) { return true; }},
+        {"1 bit, one colour in the table", makeBmp(9, 2, 1, false, {white}, bits), 9, 2,
+         [&](int x, int y) { return bits(x, y) == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap b;
+        QString error;
+        ASSERT_TRUE(DecodeBmp(c.file, "x.bmp", b, &error)) << error.toStdString();
+        ASSERT_TRUE(b.Monochrome());
+        ASSERT_EQ(b.Width(), c.w);
+        ASSERT_EQ(b.Height(), c.h);
+        std::string expect;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x)
+                expect += c.black(x, y) ? '#' : '.';
+            expect += '\n';
+        }
+        EXPECT_EQ(PixelText(b, 0, 0, c.w, c.h), expect);
+        // The bits past the last pixel are white, as in every new bitmap.
+        const uchar last = b.Image().constScanLine(0)[(c.w - 1) / 8];
+        if (c.w % 8) {
+            EXPECT_EQ(last | uchar(0xFF << (8 - c.w % 8)), 0xFF);
+        }
+    }
+}

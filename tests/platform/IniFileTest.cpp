@@ -1,11 +1,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "platform/Dirs.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -116,15 +118,85 @@ TEST(IniFile, ValuesOutsideWindows1252ComeBackAsTheyWere)
 TEST(IniFile, AFailedWriteRaisesOnceAndKeepsTheValuesForTheSession)
 {
     const QString dir = testenv::freshDir("ini");
-    QDir(dir).mkdir("DRUMO.INI");
-    TIniFile ini(dir + "/DRUMO.INI");
+    const QString path = dir + "/DRUMO.INI";
+    TIniFile ini(path);
     EXPECT_FALSE(ini.WriteFailed());
+    SetFileFaultHook([path](const FileStep& s) { return s.op == FileStep::Write && s.path == path ? EROFS : 0; });
     EXPECT_THROW(ini.WriteString("History", "D1", "a"), EInOutError);
     EXPECT_TRUE(ini.WriteFailed());
     EXPECT_NO_THROW(ini.WriteString("History", "D2", "b"));
+    SetFileFaultHook(nullptr);
     EXPECT_EQ(ini.ReadString("History", "D1", ""), "a");
     EXPECT_EQ(ini.ReadString("History", "D2", ""), "b");
-    EXPECT_TRUE(QFileInfo(dir + "/DRUMO.INI").isDir());
+    // Not tried again once the disk takes files: the session was told that
+    // its settings are not kept.
+    ini.WriteString("History", "D3", "c");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A settings file over the size limit, or one that cannot be read, is the
+// user's file all the same: it is named with the reason, reads as the
+// defaults, and no write of the session replaces it, whether it was so when
+// it was opened or became so later.
+TEST(IniFile, AFileThatCannotBeTakenIsToldAndNeverWrittenOver)
+{
+    QByteArray large = "[Optionen]\r\nRaster=1\r\n\r\n[Meine Notizen]\r\n";
+    for (int i = 0; large.size() <= MaxIniFileSize; ++i)
+        large += "Notiz" + QByteArray::number(i) + "=Widerstand am Eingang nachmessen\r\n";
+    const QByteArray small = "[Optionen]\r\nRaster=1\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool later;    // the file becomes so after it was opened
+        int readError; // injected on reading, 0 for none
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"too large", large, false, 0, "zu groß"},
+        {"unreadable", small, false, EIO, "nicht gelesen"},
+        {"too large later", large, true, 0, "zu groß"},
+        {"unreadable later", small, true, EIO, "nicht gelesen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = testenv::freshDir("ini") + "/DRUMO.INI";
+        auto arrange = [&] {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+            f.close();
+            if (c.readError)
+                SetFileFaultHook([&c, path](const FileStep& s) {
+                    return s.op == FileStep::Read && s.path == path ? c.readError : 0;
+                });
+        };
+        if (!c.later)
+            arrange();
+        {
+            TIniFile ini(path);
+            if (c.later) {
+                EXPECT_TRUE(ini.LoadError().isEmpty());
+                ini.WriteBool("Optionen", "Kurzhilfe", false);
+                arrange();
+                try {
+                    ini.WriteBool("Optionen", "Druckbereich", true);
+                    ADD_FAILURE() << "no error";
+                } catch (const EInOutError& e) {
+                    EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.reason))) << e.Message().toStdString();
+                }
+            } else {
+                EXPECT_TRUE(ini.LoadError().contains(path)) << ini.LoadError().toStdString();
+                EXPECT_TRUE(ini.LoadError().contains(QString::fromUtf8(c.reason))) << ini.LoadError().toStdString();
+                EXPECT_FALSE(ini.ReadBool("Optionen", "Raster", false));
+            }
+            EXPECT_TRUE(ini.WriteFailed());
+            // The session goes on in memory, without another error.
+            EXPECT_NO_THROW(ini.WriteBool("Optionen", "Raster", true));
+            EXPECT_TRUE(ini.ReadBool("Optionen", "Raster", false));
+        }
+        SetFileFaultHook(nullptr);
+        EXPECT_TRUE(readFile(path) == c.bytes);
+    }
 }
 
 } // namespace
