@@ -18,7 +18,7 @@ bool TPrintDialog::Execute(QWidget* parent)
 {
     const QString caption = Title.isEmpty() ? QStringLiteral("Drucken") : Title;
     if (WarnNoPrinter && Printer().QtPrinter() && !PrinterInstalled())
-        MessageBox(parent, QStringLiteral("Es ist kein Drucker installiert. Gedruckt werden kann nur in eine PDF-Datei."),
+        MessageBox(parent, QStringLiteral("Es ist kein Drucker installiert.\rGedruckt werden kann nur in eine PDF-Datei."),
                    caption, MB_OK | MB_ICONEXCLAMATION);
     if (HasModalAnswerer())
         return AskModalAnswerer({ModalRequest::Print, Printer().PrinterName(), caption, 0, nullptr}).result == IDOK;

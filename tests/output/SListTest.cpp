@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -231,7 +232,7 @@ TEST_F(PartsListWindow, PrintDialogWarnsWithoutAPrinterAndOffersThePdfFile)
     testenv::usePrintService(false);
     SetPrinter(nullptr);
     StList->SetLines({"R1"});
-    const QString warning = "Es ist kein Drucker installiert. Gedruckt werden kann nur in eine PDF-Datei.";
+    const QString warning = "Es ist kein Drucker installiert.\rGedruckt werden kann nur in eine PDF-Datei.";
     printResult = IDCANCEL;
     ClearModalLog();
     StList->SB_Print->Click();
@@ -281,6 +282,25 @@ TEST_F(PartsListWindow, PrintsOnAQueueAsOnAPageOf300Dpi)
     EXPECT_NEAR(got.right(), want.right(), 3);
     EXPECT_NEAR(got.bottom(), want.bottom(), 3);
     testenv::usePrintService(false);
+}
+
+// A file chosen in the print dialog that is there already: Qt's dialog asks
+// before it accepts it, and that one question is all; "Ja" replaces it.
+TEST_F(PartsListWindow, PrintingIntoAnExistingFileAsksOnce)
+{
+    testenv::usePrintService(false);
+    SetPrinter(nullptr);
+    const QString pdf = dir + "/liste.pdf";
+    writeAll(pdf, "kein PDF");
+    StList->SetLines({"R1\t10k"});
+    SetModalAnswerer(nullptr);
+    testenv::MessageBoxes boxes(QMessageBox::YesRole);
+    const auto seen = testenv::answerPrintDialog(QString(), pdf);
+    StList->SB_Print->Click();
+    ASSERT_TRUE(seen->shown);
+    ASSERT_EQ(boxes.Seen().size(), 2); // the warning (no printer installed), then the dialog's question
+    EXPECT_TRUE(boxes.Seen()[1].text.contains(pdf)) << boxes.Seen()[1].text.toStdString();
+    EXPECT_FALSE(testenv::renderPdfPage(pdf, 300).isNull()) << "nicht ersetzt";
 }
 
 } // namespace

@@ -564,14 +564,16 @@ static QImage cardAsPainted(QWidget* card)
 
 // The card window shows the data it holds after it was covered and is
 // exposed again: new data given by "Drucken" while the input form lay over
-// it, or a message typed while another window covered it. Qt answers an
-// exposure from what the window painted last.
+// it, a message typed while another window covered it, or a field set
+// while it lay behind the input form and it is then brought to the front.
+// Qt answers an exposure from what the window painted last.
 TEST_F(CardForms, AnExposedCardShowsTheDataItHolds)
 {
     if (!testenv::onRealX())
         GTEST_SKIP() << "Verdecken und Aufdecken gibt es nur auf einem echten X-Server.";
-    for (const bool byDrucken : {true, false}) {
-        SCOPED_TRACE(byDrucken ? "Drucken" : "verdeckt");
+    enum How { ByDrucken, Covered, ToTheFront };
+    for (const How how : {ByDrucken, Covered, ToTheFront}) {
+        SCOPED_TRACE(how == ByDrucken ? "Drucken" : how == Covered ? "verdeckt" : "nach vorn");
         form1->Firma->setText("Alte Firma GmbH");
         form1->Mitteilung->setPlainText("Alte Mitteilung");
         showForm1();
@@ -581,26 +583,36 @@ TEST_F(CardForms, AnExposedCardShowsTheDataItHolds)
             << "die Karte erscheint nicht";
         const QImage before = cardAsPainted(form2.get());
         QWidget cover;
-        if (byDrucken) {
-            // Back in the input form, which lies over the card's middle.
-            form1->raise();
-            form1->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
-        } else {
+        if (how == Covered) {
             cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
             cover.setGeometry(form2->frameGeometry());
             cover.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        } else {
+            // Back in the input form, which lies over the card's middle.
+            form1->raise();
+            form1->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return cardOnTheScreen(form2.get()) != before; }, 10000))
             << "die Karte wird nicht verdeckt";
-        form1->Mitteilung->setPlainText(QStringList(15, "Neue Zeile der Mitteilung").join('\n'));
-        if (byDrucken) {
+        switch (how) {
+        case ByDrucken:
+            form1->Mitteilung->setPlainText(QStringList(15, "Neue Zeile der Mitteilung").join('\n'));
             form1->Firma->selectAll();
             QTest::keyClicks(form1->Firma, "NEUE FIRMA AG");
             click(form1->PrintKnopf);
-        } else {
+            break;
+        case Covered:
+            form1->Mitteilung->setPlainText(QStringList(15, "Neue Zeile der Mitteilung").join('\n'));
             cover.hide();
+            break;
+        case ToTheFront:
+            form2->FirmaStr = "NEUE FIRMA AG";
+            form2->raise();
+            form2->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form2.get()));
+            break;
         }
         const QImage now = cardAsPainted(form2.get());
         ASSERT_NE(now, before);

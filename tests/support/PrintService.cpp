@@ -157,7 +157,8 @@ bool startGuard(QString* error)
 bool configure(QString* error)
 {
     const QString b = service().base;
-    for (const char* dir : {"etc", "etc/ppd", "etc/ssl", "spool", "spool/tmp", "cache", "state", "log", "out", "pdfspool"})
+    for (const char* dir :
+         {"etc", "etc/ppd", "etc/ssl", "spool", "spool/tmp", "cache", "state", "log", "out", "pdfspool", "taken", "drivers"})
         if (!QDir().mkpath(b + '/' + dir)) {
             *error = b + '/' + dir + QStringLiteral(": nicht angelegt");
             return false;
@@ -294,7 +295,9 @@ QString cupsPdfPpdWith(const QList<QPair<QString, QString>>& lines)
         for (const auto& [key, replacement] : lines)
             if (line.startsWith(key))
                 line = replacement;
-    const QString path = freshDir("ppd") + "/drucker.ppd";
+    static int n = 0;
+    const QString path = (service().base.isEmpty() ? freshDir("ppd") : service().base + "/drivers") +
+                         QStringLiteral("/drucker%1.ppd").arg(++n);
     QString error;
     return writeFile(path, ppd.join('\n'), &error) ? path : QString();
 }
@@ -349,7 +352,8 @@ QString takePrintedPdf(const QString& queue, QString* error)
                 *error = QStringLiteral("Druckauftrag %1: %2 PDF-Dateien statt einer.\n").arg(id).arg(pdfs.size()) + logs();
                 return QString();
             }
-            const QString taken = freshDir("gedruckt") + QStringLiteral("/%1-%2.pdf").arg(queue).arg(id);
+            // Into the service's folder, which goes with the service whatever happens.
+            const QString taken = s.base + QStringLiteral("/taken/%1-%2.pdf").arg(queue).arg(id);
             if (!QFile::rename(pdfs.first().filePath(), taken)) {
                 *error = pdfs.first().filePath() + QStringLiteral(": nicht verschoben");
                 return QString();
