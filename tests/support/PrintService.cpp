@@ -51,13 +51,16 @@ struct Service {
     int guardPipe = -1; // write end; closing it ends the service
     std::map<QString, int> taken; // finished jobs already handed out, per queue
 
+    // The process waits a while for the guard to clean up, never for ever.
     ~Service()
     {
         if (guardPipe < 0)
             return;
         close(guardPipe);
+        QDeadlineTimer deadline(StartTimeoutMs);
         int status = 0;
-        waitpid(guard, &status, 0);
+        while (waitpid(guard, &status, WNOHANG) == 0 && !deadline.hasExpired())
+            QThread::msleep(5);
     }
 };
 
