@@ -149,6 +149,7 @@ TStList::TStList(QWidget* parent) : QDialog(parent)
     SaveDialog1.Filter = kFilter;
     SaveDialog1.DefaultExt = "LST";
     SaveDialog1.OverwritePrompt = true;
+    PrintDialog.WarnNoPrinter = true;
 }
 
 QStringList TStList::Lines() const

@@ -127,6 +127,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void ShowException(const std::exception& e)
 {
+    if (dynamic_cast<const EAbort*>(&e))
+        return;
     QString text;
     if (auto* ex = dynamic_cast<const Exception*>(&e))
         text = ex->Message();

@@ -21,7 +21,7 @@ public:
 };
 
 // Shows an exception's message in a box, as the original's default handler
-// did, and lets the program go on.
+// did, and lets the program go on; EAbort shows nothing.
 void ShowException(const std::exception& e);
 // The title of the application (the caption of its error boxes).
 void SetApplicationTitle(const QString& title);

@@ -101,7 +101,7 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, uns
         add("OK", QMessageBox::AcceptRole, IDOK);
         break;
     }
-    box.setDefaultButton(buttons.first().first);
+    box.setDefaultButton((flags & MB_DEFBUTTON2) && buttons.size() > 1 ? buttons[1].first : buttons.first().first);
     if ((flags & 0x0F) == MB_YESNO)
         box.setEscapeButton(buttons.last().first);
     box.exec();

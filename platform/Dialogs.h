@@ -22,6 +22,7 @@ enum : unsigned {
     MB_ICONWARNING = 0x0030,
     MB_ICONINFORMATION = 0x0040,
     MB_ICONASTERISK = 0x0040,
+    MB_DEFBUTTON2 = 0x0100, // the second button is the default (Enter)
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 

@@ -27,3 +27,10 @@ class EInOutError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The silent exception: ends the command without a message (the user
+// declined to go on).
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Vorgang abgebrochen")) {}
+};

@@ -1,9 +1,15 @@
 #include "platform/Printer.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <cups/cups.h>
+#include <utility>
 
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 
 TPrinter::TPrinter()
@@ -48,18 +54,56 @@ std::unique_ptr<TPrinter> TPrinter::CreateMemory(int w, int h, int dpiX, int dpi
     return p;
 }
 
-void TPrinter::fitPdfResolution() const
+// What the queue's driver states, asked of the print service; a printer
+// that states none prints at the PDF resolution. Qt would print at 1200 dpi
+// on a fresh printer and keep the PDF target's resolution after a detour.
+int TPrinter::driverResolution(const QString& printer) const
 {
-    if (m_qprinter && !m_printing && m_qprinter->outputFormat() == QPrinter::PdfFormat &&
-        m_qprinter->resolution() != m_pdfDpi)
-        m_qprinter->setResolution(m_pdfDpi);
+    if (printer == m_driverOf && m_driverDpi > 0)
+        return m_driverDpi;
+    int dpi = 0;
+    const QByteArray name = printer.toUtf8();
+    if (cups_dest_t* dest = name.isEmpty() ? nullptr : cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr)) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+            if (ipp_attribute_t* a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+                int y = 0;
+                ipp_res_t units = IPP_RES_PER_INCH;
+                ippGetResolution(a, 0, &y, &units);
+                // Qt's printer is square: the vertical resolution, by which
+                // the page layout counts.
+                dpi = units == IPP_RES_PER_CM ? int(y * 2.54 + 0.5) : y;
+            }
+            cupsFreeDestInfo(info);
+        }
+        cupsFreeDests(1, dest);
+    }
+    m_driverOf = printer;
+    m_driverDpi = dpi > 0 ? dpi : PdfResolution;
+    return m_driverDpi;
+}
+
+void TPrinter::fitDevice() const
+{
+    if (!m_qprinter || m_printing)
+        return;
+    QPrinter& q = *m_qprinter;
+    const int dpi = q.outputFormat() == QPrinter::PdfFormat ? m_pdfDpi : driverResolution(q.printerName());
+    if (q.resolution() != dpi)
+        q.setResolution(dpi);
+    if (q.fullPage())
+        q.setFullPage(false);
+    // Qt's layout keeps 10 pt margins of its own; the printable area is the
+    // device's.
+    const QPageLayout layout = q.pageLayout();
+    if (layout.margins() != layout.minimumMargins())
+        q.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 int TPrinter::LogPixelsX() const
 {
     if (m_memory)
         return m_memDpiX;
-    fitPdfResolution();
+    fitDevice();
     return m_qprinter->resolution();
 }
 
@@ -67,7 +111,7 @@ int TPrinter::LogPixelsY() const
 {
     if (m_memory)
         return m_memDpiY;
-    fitPdfResolution();
+    fitDevice();
     return m_qprinter->resolution();
 }
 
@@ -75,14 +119,24 @@ int TPrinter::PageWidth() const
 {
     if (m_memory)
         return m_memW;
-    return m_qprinter->pageLayout().paintRectPixels(LogPixelsX()).width();
+    fitDevice();
+    return m_qprinter->pageLayout().paintRectPixels(m_qprinter->resolution()).width();
 }
 
 int TPrinter::PageHeight() const
 {
     if (m_memory)
         return m_memH;
-    return m_qprinter->pageLayout().paintRectPixels(LogPixelsY()).height();
+    fitDevice();
+    return m_qprinter->pageLayout().paintRectPixels(m_qprinter->resolution()).height();
+}
+
+TCanvas* TPrinter::Canvas()
+{
+    // Font heights in device units follow the resolution of the device now chosen.
+    if (!m_memory && !m_printing)
+        m_canvas.Font.PixelsPerInch = LogPixelsY();
+    return &m_canvas;
 }
 
 QString TPrinter::PrinterName() const
@@ -92,6 +146,58 @@ QString TPrinter::PrinterName() const
     if (m_qprinter->outputFormat() == QPrinter::PdfFormat)
         return QStringLiteral("PDF: %1").arg(m_qprinter->outputFileName());
     return m_qprinter->printerName();
+}
+
+QString TPrinter::OutputFile() const
+{
+    if (!m_qprinter || m_qprinter->outputFormat() != QPrinter::PdfFormat)
+        return QString();
+    return m_qprinter->outputFileName();
+}
+
+void TPrinter::confirmReplace()
+{
+    const QString confirmed = std::exchange(m_replaceConfirmed, QString());
+    const QString file = OutputFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    if (!confirmed.isEmpty() && QFileInfo(confirmed).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+        return;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    const QString text = QStringLiteral("Die Datei %1 ist bereits vorhanden.\rSoll die Datei überschrieben werden?")
+                             .arg(QDir::toNativeSeparators(file));
+    if (MessageBox(owner, text, QStringLiteral("Drucken"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        throw EAbort();
+}
+
+// A QPrinter whose job could not start stays "active" in Qt and refuses
+// every setting from then on (the printer, the file, the page); its
+// successor takes over what the user had chosen.
+void TPrinter::renew()
+{
+    const QPrinter& old = *m_qprinter;
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    fresh->setOutputFormat(old.outputFormat());
+    if (old.outputFormat() == QPrinter::NativeFormat)
+        fresh->setPrinterName(old.printerName());
+    else
+        fresh->setOutputFileName(old.outputFileName());
+    fresh->setPageLayout(old.pageLayout());
+    fresh->setResolution(old.resolution());
+    fresh->setCopyCount(old.copyCount());
+    fresh->setCollateCopies(old.collateCopies());
+    fresh->setColorMode(old.colorMode());
+    fresh->setDuplex(old.duplex());
+    fresh->setDocName(old.docName());
+    fresh->setCreator(old.creator());
+    fresh->setPageOrder(old.pageOrder());
+    fresh->setPrintRange(old.printRange());
+    fresh->setFromTo(old.fromPage(), old.toPage());
+    fresh->setPdfVersion(old.pdfVersion());
+    fresh->setPaperSource(old.paperSource());
+    m_qprinter = std::move(fresh);
 }
 
 void TPrinter::startPage()
@@ -112,12 +218,16 @@ void TPrinter::BeginDoc()
     if (m_memory) {
         m_pages.clear();
     } else {
-        fitPdfResolution();
+        fitDevice();
+        confirmReplace();
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_qprinter.get())) {
             m_painter.reset();
+            if (m_qprinter->printerState() != QPrinter::Idle)
+                renew();
             throw Exception(QStringLiteral("Der Druckauftrag kann nicht gestartet werden."));
         }
+        m_canvas.Font.PixelsPerInch = LogPixelsY();
         m_canvas.AttachPainter(m_painter.get(), LogPixelsX(), LogPixelsY());
     }
     m_printing = true;

@@ -20,6 +20,10 @@ constexpr int PdfResolution = 300;
 // system printer (QPrinter), a PDF file, and in-memory pages of a fixed
 // size and resolution for tests. The canvas exists outside a job too, so
 // its font can be set before BeginDoc; pen, font and mapping carry over pages.
+//
+// Whatever the print dialogs did to the QPrinter, the printer object keeps
+// it to the device's own terms: the resolution its driver states (the PDF
+// resolution for a file) and the page less the device's minimum margins.
 class TPrinter {
 public:
     static std::unique_ptr<TPrinter> CreateSystem();
@@ -28,6 +32,8 @@ public:
     static std::unique_ptr<TPrinter> CreateMemory(int w, int h, int dpiX, int dpiY);
     ~TPrinter();
 
+    // Asks before a job replaces an existing file (EAbort when the user says
+    // no); a job that cannot start leaves the printer as it was.
     void BeginDoc();
     void NewPage();
     void EndDoc();
@@ -35,7 +41,7 @@ public:
     bool Printing() const { return m_printing; }
     int PageNumber() const { return m_pageNumber; }
 
-    TCanvas* Canvas() { return &m_canvas; }
+    TCanvas* Canvas();
     int PageWidth() const;  // printable area, device pixels
     int PageHeight() const;
     int LogPixelsX() const; // GetDeviceCaps LOGPIXELSX / LOGPIXELSY
@@ -43,16 +49,25 @@ public:
 
     // Printers[PrinterIndex]: the name of the device in use.
     QString PrinterName() const;
+    // The file a job writes (the PDF target), else empty.
+    QString OutputFile() const;
+    // The user has just agreed to replace `file` (the print dialog asked):
+    // the next job does not ask again.
+    void ReplaceConfirmed(const QString& file) { m_replaceConfirmed = file; }
     // The QPrinter for the print and setup dialogs; nullptr for memory pages.
+    // Valid until the next job starts.
     QPrinter* QtPrinter() const { return m_qprinter.get(); }
     const std::vector<QImage>& Pages() const { return m_pages; }
 
 private:
     TPrinter();
     void startPage();
-    // Qt gives its PDF output its highest resolution whenever the target
-    // becomes a file (in the print dialog too); it gets the PDF resolution.
-    void fitPdfResolution() const;
+    // The resolution and printable area of the device now chosen.
+    void fitDevice() const;
+    int driverResolution(const QString& printer) const;
+    void confirmReplace();
+    // A fresh QPrinter with the settings of one that Qt left unusable.
+    void renew();
 
     std::unique_ptr<QPrinter> m_qprinter;
     std::unique_ptr<QPainter> m_painter;
@@ -63,6 +78,10 @@ private:
     int m_memW = 0, m_memH = 0, m_memDpiX = 0, m_memDpiY = 0;
     bool m_printing = false;
     int m_pageNumber = 0;
+    QString m_replaceConfirmed;
+    // The driver's resolution of the printer last asked about.
+    mutable QString m_driverOf;
+    mutable int m_driverDpi = 0;
 };
 
 // The program's printer object (the system printer unless replaced).

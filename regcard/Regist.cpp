@@ -235,6 +235,7 @@ void TForm1::PrintKnopfClick()
     card->VertriebLines = Vertrieb;
     card->KaufdatumStr = Kaufdatum->text().left(255);
     card->TelefonStr = Telefon->text().left(255);
+    card->DataChanged();
 }
 
 void TForm1::EndeKnopfClick()

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include "platform/Application.h"
 #include "platform/Buttons.h"
 #include "platform/Forms.h"
 #include "platform/Printer.h"
@@ -185,7 +186,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | DialogBorderFlags
     SpeedButton1 = button(Panel1, QStringLiteral("&A&bbruch"), CancelGlyph(), 184, 13);
     SpeedButton2 = button(Panel1, QStringLiteral("&Drucken"), PrinterGlyph(), 292, 13);
     SpeedButton1->OnClick = [this](TSpeedButton*) { EndeKnopfClick(); };
-    SpeedButton2->OnClick = [this](TSpeedButton*) { PrintKnopfClick(); };
+    SpeedButton2->OnClick = [this](TSpeedButton*) { RunGuarded([this] { PrintKnopfClick(); }); };
 
     Normal = fontHolder(this, "Normal", arial(16, 0));
     Fett = fontHolder(this, "Fett", arial(16, fsBold));
@@ -215,6 +216,17 @@ CardContent TForm2::Content() const
     if (VertriebLines)
         c.Vertrieb = VertriebLines->Lines();
     return c;
+}
+
+void TForm2::DataChanged()
+{
+    disconnect(m_message);
+    disconnect(m_dealer);
+    if (MitteilungLines)
+        m_message = connect(MitteilungLines, &QPlainTextEdit::textChanged, this, qOverload<>(&QWidget::update));
+    if (VertriebLines)
+        m_dealer = connect(VertriebLines, &QPlainTextEdit::textChanged, this, qOverload<>(&QWidget::update));
+    update();
 }
 
 void TForm2::DrawCard(TCanvas& Canvas)
@@ -265,6 +277,14 @@ void TForm2::showEvent(QShowEvent* e)
         CentreOnScreen(this);
     }
     QWidget::showEvent(e);
+    update();
+}
+
+void TForm2::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        update();
 }
 
 } // namespace telvanor

@@ -104,6 +104,11 @@ public:
     QString KaufdatumStr;
     QString TelefonStr;
 
+    // The data above has changed: the card is drawn anew, and from now on
+    // whenever the memos change. Qt answers an exposure from what it drew
+    // last, so a card that waited for its next paint would show old data.
+    void DataChanged();
+
     // The whole card on a canvas already set to card coordinates.
     void DrawCard(TCanvas& Canvas);
     // What DrawCard shows now.
@@ -116,9 +121,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Brought to the front: drawn anew.
+    void changeEvent(QEvent* e) override;
 
 private:
     bool m_placed = false;
+    QMetaObject::Connection m_message, m_dealer;
 };
 
 // The one card window, created at start-up.

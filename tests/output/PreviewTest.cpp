@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -22,7 +23,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Dirs.h"
 #include "platform/Printer.h"
+#include "output/SList.h"
+#include "platform/Exceptions.h"
+#include "platform/Memo.h"
 #include "support/Pdf.h"
+#include "support/PrintDialogs.h"
+#include "support/PrintService.h"
 #include "support/TestEnv.h"
 #include "support/ScrollBarParts.h"
 #include "support/Mouse.h"
@@ -326,6 +332,8 @@ TEST_F(PreviewWindow, PdfPageShowsThePlanAtTheZoomStepsOf300Dpi)
     ASSERT_EQ(Printer().LogPixelsX(), PdfResolution);
     EXPECT_EQ(Printer().LogPixelsY(), PdfResolution);
     form->LineList.Add(form->NewLine({40, 80}, {240, 80})); // 200 plan pixels
+    // The second printout replaces the first: the user agrees.
+    answer = [](const ModalRequest& r) { return ModalAnswer{r.kind == ModalRequest::MessageBox ? IDYES : IDCANCEL, {}}; };
     open();
     const QRect area = Printer().QtPrinter()->pageLayout().paintRectPixels(300);
     for (int zoom : {100, 200}) {
@@ -343,7 +351,8 @@ TEST_F(PreviewWindow, PdfPageShowsThePlanAtTheZoomStepsOf300Dpi)
 }
 
 // Panned at 1200 %, a drawing larger than the page prints up to the edge of
-// the printable area and not into the margin, as the page picture cuts it.
+// the printable area, as the page picture cuts it: on a PDF file the whole
+// sheet, which has no margins of its own.
 TEST_F(PreviewWindow, PdfPageIsCutAtThePrintableAreasEdge)
 {
     const QString pdf = testenv::freshDir("pdf") + "/rand.pdf";
@@ -360,10 +369,10 @@ TEST_F(PreviewWindow, PdfPageIsCutAtThePrintableAreasEdge)
     const QImage page = testenv::renderPdfPage(pdf, dpi);
     ASSERT_FALSE(page.isNull()) << "pdftoppm";
     const QRect area = Printer().QtPrinter()->pageLayout().paintRectPixels(dpi);
-    ASSERT_GT(area.left(), 5); // there is a margin to stay out of
-    ASSERT_GT(area.top(), 5);
+    EXPECT_EQ(area, Printer().QtPrinter()->pageLayout().fullRectPixels(dpi));
     const QRect ink = blackBounds(page);
-    EXPECT_TRUE(area.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    // (the renderer rounds the sheet's last fraction of a pixel up)
+    EXPECT_TRUE(area.adjusted(0, 0, 1, 1).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     // The lines reach the edges: left, right and bottom.
     EXPECT_LE(ink.left(), area.left() + 1);
     EXPECT_GE(ink.right(), area.right() - 1);
@@ -407,6 +416,177 @@ TEST_F(PreviewWindow, APrinterThatCannotStartReportsAndStaysUsable)
     EXPECT_FALSE(Printer().Printing());
     EXPECT_TRUE(Preview->windowTitle().contains("kein Drucker"));
     EXPECT_TRUE(Preview->isVisible());
+}
+
+// After a print that could not start (no print service: no printer and no
+// file), the printer is as usable as before: the file chosen next, in the
+// preview's setup or in the parts list's print dialog, is printed into.
+TEST_F(PreviewWindow, AfterAFailedPrintTheNextChosenFileIsPrinted)
+{
+    testenv::usePrintService(false);
+    SetModalAnswerer(nullptr);
+    dot(40, 40);
+    StList->SetLines({"R1\t10k"});
+    for (const bool partsList : {false, true}) {
+        SCOPED_TRACE(partsList ? "Stückliste" : "Vorschau");
+        SetPrinter(nullptr);
+        open();
+        testenv::MessageBoxes boxes;
+        print();
+        ASSERT_EQ(boxes.Seen().size(), 1);
+        EXPECT_EQ(boxes.Seen()[0].text, "Der Druckauftrag kann nicht gestartet werden.");
+        EXPECT_TRUE(Preview->windowTitle().contains("kein Drucker"));
+        const QString pdf = testenv::freshDir("danach") + "/gedruckt.pdf";
+        const auto seen = testenv::answerPrintDialog(QString(), pdf);
+        if (partsList) {
+            StList->SB_Print->Click(); // warns first: no printer installed
+        } else {
+            QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+            EXPECT_EQ(Preview->windowTitle(), "PDF: " + pdf);
+            print();
+        }
+        ASSERT_TRUE(seen->shown);
+        EXPECT_EQ(boxes.Seen().size(), partsList ? 2 : 1);
+        EXPECT_FALSE(Printer().Printing());
+        const QImage page = testenv::renderPdfPage(pdf, 300);
+        ASSERT_FALSE(page.isNull()) << "nichts gedruckt";
+        const QRect ink = testenv::inkBounds(page);
+        if (partsList)
+            EXPECT_GT(ink.top(), 100); // after three empty lines
+        else
+            EXPECT_EQ(ink, QRect(QPoint(38, 38), QPoint(42, 42)));
+        Preview->hide();
+    }
+}
+
+// The file target is shared: the preview prints without a dialog of its
+// own, so before it replaces a file that is there (a parts list printed
+// into it) it asks, "Nein" first; "Nein" prints nothing.
+TEST_F(PreviewWindow, PrintingOverAnExistingFileAsksFirst)
+{
+    const QString dir = testenv::freshDir("liste");
+    dot(40, 40);
+    const struct {
+        int answer; // IDYES, IDNO, or 0: the real box, Enter
+        bool replaced;
+    } cases[] = {{IDNO, false}, {IDYES, true}, {0, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QString pdf = dir + QStringLiteral("/liste%1.pdf").arg(++n);
+        SetPrinter(TPrinter::CreatePdf(pdf));
+        answer = [](const ModalRequest& r) { return ModalAnswer{r.kind == ModalRequest::Print ? IDOK : IDCANCEL, {}}; };
+        StList->SetLines({"R1\t10k"});
+        StList->SB_PrintClick();
+        QFile list(pdf);
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        const QByteArray before = list.readAll();
+        list.close();
+        asked.clear();
+        answer = [&](const ModalRequest& r) { return ModalAnswer{r.kind == ModalRequest::MessageBox ? c.answer : IDCANCEL, {}}; };
+        std::unique_ptr<testenv::MessageBoxes> real;
+        if (!c.answer) {
+            SetModalAnswerer(nullptr);
+            real = std::make_unique<testenv::MessageBoxes>();
+        }
+        open();
+        print();
+        const QString question = "Die Datei " + QDir::toNativeSeparators(pdf) +
+                                 " ist bereits vorhanden.\rSoll die Datei überschrieben werden?";
+        if (real) {
+            ASSERT_EQ(real->Seen().size(), 1);
+            EXPECT_EQ(real->Seen()[0].title, "Drucken");
+            EXPECT_EQ(real->Seen()[0].text, question);
+            EXPECT_EQ(real->Seen()[0].defaultButton, "&Nein");
+        } else {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked[0].kind, ModalRequest::MessageBox);
+            EXPECT_EQ(asked[0].caption, "Drucken");
+            EXPECT_EQ(asked[0].text, question);
+            EXPECT_EQ(asked[0].flags & 0xF0, unsigned(MB_ICONQUESTION));
+        }
+        EXPECT_FALSE(Printer().Printing());
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        EXPECT_EQ(list.readAll() != before, c.replaced);
+        list.close();
+        const QImage page = testenv::renderPdfPage(pdf, 300);
+        EXPECT_EQ(testenv::inkBounds(page, QRect(0, 0, 120, 120)).isNull(), !c.replaced);
+        Preview->hide();
+        SetModalAnswerer([this](const ModalRequest& r) {
+            asked.append(r);
+            return answer(r);
+        });
+    }
+}
+
+// The preview on a real printer: the tests' own print service and its
+// cups-pdf queue (A4, 300 dpi, the whole sheet printable).
+class PreviewOnAQueue : public PreviewWindow {
+protected:
+    void SetUp() override
+    {
+        PreviewWindow::SetUp();
+        REQUIRE_OWN_PRINT_QUEUE("Q");
+        SetPrinter(nullptr); // the program's printer as at its start
+    }
+    void TearDown() override
+    {
+        PreviewWindow::TearDown();
+        testenv::usePrintService(false);
+    }
+    QImage printedPage(int dpi = 300)
+    {
+        QString error;
+        const QString pdf = testenv::takePrintedPdf("Q", &error);
+        EXPECT_FALSE(pdf.isEmpty()) << error.toStdString();
+        EXPECT_EQ(testenv::pdfPageSize(pdf), QSizeF(595, 842)) << "A4";
+        return testenv::renderPdfPage(pdf, dpi);
+    }
+};
+
+// At 100 % one plan pixel is one printer pixel of the queue's 300 dpi, at
+// 400 % four; so after a fresh start and after the setup went to the PDF
+// file and back. The page picture shows the plan where the paper has it.
+TEST_F(PreviewOnAQueue, PlanPixelsArePrinterPixelsAtEveryZoomAndAfterADetour)
+{
+    SetModalAnswerer(nullptr);
+    dot(40, 40);  // plan pixels 38 ... 42
+    dot(120, 40); // 80 plan pixels further right
+    open();
+    page();
+    EXPECT_EQ(Preview->windowTitle(), "Q");
+    for (const char* when : {"beim Start", "nach der PDF-Datei"}) {
+        SCOPED_TRACE(when);
+        for (int zoom : {100, 400}) {
+            SCOPED_TRACE(zoom);
+            Preview->Prozent->setValue(zoom);
+            print();
+            const QImage paper = printedPage();
+            ASSERT_FALSE(paper.isNull());
+            const QRect first = testenv::inkBounds(paper, QRect(0, 0, 80 * zoom / 100, paper.height()));
+            const QRect second = testenv::inkBounds(paper, QRect(80 * zoom / 100, 0, paper.width(), paper.height()));
+            EXPECT_NEAR(first.left(), 38 * zoom / 100, 1);
+            EXPECT_NEAR(first.top(), 38 * zoom / 100, 1);
+            EXPECT_NEAR(second.left() - first.left(), 80 * zoom / 100, 1);
+            // The page picture: the paper shrunk to the page box (where the
+            // dots are large enough to show).
+            if (zoom < 400)
+                continue;
+            const double shrink = double(paper.height()) / Preview->SeiteBox->Height();
+            const QImage picture = page();
+            const QRect shown = testenv::inkBounds(picture, picture.rect().adjusted(1, 1, -1, -1));
+            EXPECT_NEAR(shown.left(), first.left() / shrink, 1.5);
+            EXPECT_NEAR(shown.right(), second.right() / shrink, 1.5);
+        }
+        Preview->Prozent->setValue(100);
+        auto seen = testenv::answerPrintDialog(QString(), testenv::freshDir("umweg") + "/umweg.pdf");
+        QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(seen->shown);
+        seen = testenv::answerPrintDialog("Q");
+        QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(seen->shown);
+        EXPECT_EQ(Preview->windowTitle(), "Q");
+    }
 }
 
 } // namespace

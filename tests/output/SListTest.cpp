@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,9 @@
 #include "platform/Exceptions.h"
 #include "platform/Memo.h"
 #include "platform/Printer.h"
+#include "support/Pdf.h"
+#include "support/PrintDialogs.h"
+#include "support/PrintService.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -219,6 +224,83 @@ TEST_F(PartsListWindow, LongListsGoOnNewPagesAndLongLinesWrap)
     const QRect ink = inkBounds(Printer().Pages()[0]);
     EXPECT_LE(ink.right(), 299);
     EXPECT_GE(ink.bottom(), 4 * lineHeight); // on more than one line
+}
+
+// Without a printer the print dialog says so and still offers the PDF file.
+TEST_F(PartsListWindow, PrintDialogWarnsWithoutAPrinterAndOffersThePdfFile)
+{
+    testenv::usePrintService(false);
+    SetPrinter(nullptr);
+    StList->SetLines({"R1"});
+    const QString warning = "Es ist kein Drucker installiert.\rGedruckt werden kann nur in eine PDF-Datei.";
+    printResult = IDCANCEL;
+    ClearModalLog();
+    StList->SB_Print->Click();
+    ASSERT_EQ(ModalLog().size(), 2);
+    EXPECT_EQ(ModalLog()[0].kind, ModalRequest::MessageBox);
+    EXPECT_EQ(ModalLog()[0].text, warning);
+    EXPECT_EQ(ModalLog()[0].caption, "Drucken");
+    EXPECT_EQ(ModalLog()[0].flags & 0xF0, unsigned(MB_ICONEXCLAMATION));
+    EXPECT_EQ(ModalLog()[1].kind, ModalRequest::Print);
+
+    // The real boxes: the warning, then Qt's dialog with the file.
+    SetModalAnswerer(nullptr);
+    testenv::MessageBoxes boxes;
+    const auto seen = testenv::answerPrintDialog(QString(), QString(), true);
+    StList->SB_Print->Click();
+    ASSERT_EQ(boxes.Seen().size(), 1);
+    EXPECT_EQ(boxes.Seen()[0].text, warning);
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->printers, QStringList{QCoreApplication::translate("QPrintDialog", "Print to File (PDF)")});
+}
+
+// On a real printer (the tests' own print service, a cups-pdf queue at
+// 300 dpi with the whole sheet printable) the list comes out as on a page
+// of 300 dpi; with a printer installed the dialog warns of nothing.
+TEST_F(PartsListWindow, PrintsOnAQueueAsOnAPageOf300Dpi)
+{
+    REQUIRE_OWN_PRINT_QUEUE("Q");
+    SetPrinter(nullptr);
+    StList->SetLines({"R1\t10k", "C1\t100n", "Stückliste Seite 1"});
+    ClearModalLog();
+    StList->SB_Print->Click();
+    ASSERT_EQ(ModalLog().size(), 1);
+    EXPECT_EQ(ModalLog()[0].kind, ModalRequest::Print);
+    QString error;
+    const QString pdf = testenv::takePrintedPdf("Q", &error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    const QImage paper = testenv::renderPdfPage(pdf, 300);
+    ASSERT_FALSE(paper.isNull());
+
+    SetPrinter(TPrinter::CreateMemory(2480, 3508, 300, 300));
+    StList->SB_PrintClick();
+    ASSERT_EQ(Printer().Pages().size(), 1u);
+    const QRect want = testenv::inkBounds(Printer().Pages()[0]);
+    const QRect got = testenv::inkBounds(paper);
+    EXPECT_NEAR(got.left(), want.left(), 3);
+    EXPECT_NEAR(got.top(), want.top(), 3);
+    EXPECT_NEAR(got.right(), want.right(), 3);
+    EXPECT_NEAR(got.bottom(), want.bottom(), 3);
+    testenv::usePrintService(false);
+}
+
+// A file chosen in the print dialog that is there already: Qt's dialog asks
+// before it accepts it, and that one question is all; "Ja" replaces it.
+TEST_F(PartsListWindow, PrintingIntoAnExistingFileAsksOnce)
+{
+    testenv::usePrintService(false);
+    SetPrinter(nullptr);
+    const QString pdf = dir + "/liste.pdf";
+    writeAll(pdf, "kein PDF");
+    StList->SetLines({"R1\t10k"});
+    SetModalAnswerer(nullptr);
+    testenv::MessageBoxes boxes(QMessageBox::YesRole);
+    const auto seen = testenv::answerPrintDialog(QString(), pdf);
+    StList->SB_Print->Click();
+    ASSERT_TRUE(seen->shown);
+    ASSERT_EQ(boxes.Seen().size(), 2); // the warning (no printer installed), then the dialog's question
+    EXPECT_TRUE(boxes.Seen()[1].text.contains(pdf)) << boxes.Seen()[1].text.toStdString();
+    EXPECT_FALSE(testenv::renderPdfPage(pdf, 300).isNull()) << "nicht ersetzt";
 }
 
 } // namespace

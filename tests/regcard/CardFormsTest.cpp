@@ -26,6 +26,7 @@
 #include "regcard/Vorsch.h"
 #include "support/Mouse.h"
 #include "support/Pdf.h"
+#include "support/PrintService.h"
 #include "support/XServer.h"
 #include "support/TestEnv.h"
 
@@ -515,4 +516,109 @@ TEST_F(CardForms, LogoDotIsAFilledCircleWithASilverOutline)
     EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0x008000u);   // green inside
     EXPECT_EQ(img.pixel(5, 0) & 0xFFFFFF, 0xC0C0C0u);   // silver outline
     EXPECT_NE(img.pixel(0, 0) & 0xFFFFFF, 0x008000u);   // the corner is outside
+}
+
+// On a real printer (the tests' own print service, a cups-pdf queue: A4,
+// the whole sheet printable) the card comes out at true size from the
+// sheet's top edge: cut lines 210 mm long and 107 mm apart.
+TEST_F(CardForms, OnAQueueTheCardComesOutAtTrueSizeAtTheTopOfTheSheet)
+{
+    REQUIRE_OWN_PRINT_QUEUE("Q");
+    SetPrinter(nullptr);
+    form2->FirmaStr = "Muster AG";
+    form2->TitelStr = "Drumo 3.0";
+    click(form2->SpeedButton2);
+    QString error;
+    const QString pdf = testenv::takePrintedPdf("Q", &error);
+    testenv::usePrintService(false);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    EXPECT_EQ(testenv::pdfPageSize(pdf), QSizeF(595, 842));
+    const QImage page = testenv::renderPdfPage(pdf, 300);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm";
+    const int length = RoundHalfEven(2100.0 * 300 / 254), apart = RoundHalfEven(1070.0 * 300 / 254);
+    const auto rows = cutLineRows(page, 0, length / 2);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_LE(rows.front(), 1);
+    EXPECT_NEAR(rows.back() - rows.front(), apart, 1);
+    int last = 0;
+    for (int x = 0; x < page.width(); ++x)
+        if (isDark(page.pixel(x, rows.front())))
+            last = x;
+    EXPECT_GE(last, length - 30); // the last dash ends within a dash's length of 210 mm
+    // The sender's company at 20 mm x 20 mm.
+    EXPECT_GT(darkInRect(page, QRect(236, 236, 150, 50)), 20);
+}
+
+// The card window on the screen itself (the X server's picture, the card
+// area above the buttons), and the card as the window would paint it now.
+static QImage cardOnTheScreen(QWidget* card)
+{
+    const QPoint at = card->mapToGlobal(QPoint(0, 14));
+    return card->screen()->grabWindow(0, at.x(), at.y(), card->width(), 290).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+static QImage cardAsPainted(QWidget* card)
+{
+    return card->grab(QRect(0, 14, card->width(), 290)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The card window shows the data it holds after it was covered and is
+// exposed again: new data given by "Drucken" while the input form lay over
+// it, a message typed while another window covered it, or a field set
+// while it lay behind the input form and it is then brought to the front.
+// Qt answers an exposure from what the window painted last.
+TEST_F(CardForms, AnExposedCardShowsTheDataItHolds)
+{
+    if (!testenv::onRealX())
+        GTEST_SKIP() << "Verdecken und Aufdecken gibt es nur auf einem echten X-Server.";
+    enum How { ByDrucken, Covered, ToTheFront };
+    for (const How how : {ByDrucken, Covered, ToTheFront}) {
+        SCOPED_TRACE(how == ByDrucken ? "Drucken" : how == Covered ? "verdeckt" : "nach vorn");
+        form1->Firma->setText("Alte Firma GmbH");
+        form1->Mitteilung->setPlainText("Alte Mitteilung");
+        showForm1();
+        click(form1->PrintKnopf);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cardOnTheScreen(form2.get()) == cardAsPainted(form2.get()); }, 10000))
+            << "die Karte erscheint nicht";
+        const QImage before = cardAsPainted(form2.get());
+        QWidget cover;
+        if (how == Covered) {
+            cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+            cover.setGeometry(form2->frameGeometry());
+            cover.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        } else {
+            // Back in the input form, which lies over the card's middle.
+            form1->raise();
+            form1->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cardOnTheScreen(form2.get()) != before; }, 10000))
+            << "die Karte wird nicht verdeckt";
+        switch (how) {
+        case ByDrucken:
+            form1->Mitteilung->setPlainText(QStringList(15, "Neue Zeile der Mitteilung").join('\n'));
+            form1->Firma->selectAll();
+            QTest::keyClicks(form1->Firma, "NEUE FIRMA AG");
+            click(form1->PrintKnopf);
+            break;
+        case Covered:
+            form1->Mitteilung->setPlainText(QStringList(15, "Neue Zeile der Mitteilung").join('\n'));
+            cover.hide();
+            break;
+        case ToTheFront:
+            form2->FirmaStr = "NEUE FIRMA AG";
+            form2->raise();
+            form2->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form2.get()));
+            break;
+        }
+        const QImage now = cardAsPainted(form2.get());
+        ASSERT_NE(now, before);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cardOnTheScreen(form2.get()) == now; }, 10000))
+            << "die Karte zeigt nach dem Aufdecken nicht, was sie hält";
+        form2->hide();
+        form1->hide();
+    }
 }

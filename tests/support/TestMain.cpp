@@ -3,6 +3,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "support/PrintService.h"
 #include "support/TestEnv.h"
 #include "support/XServer.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     else
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testenv::isolateSettings();
+    testenv::isolatePrinting();
     int rc = 0;
     {
         QApplication app(argc, argv);

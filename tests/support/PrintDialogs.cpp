@@ -1,0 +1,78 @@
+#include "support/PrintDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace testenv {
+
+std::shared_ptr<PrintDialogSeen> answerPrintDialog(const QString& printer, const QString& file, bool cancel)
+{
+    auto seen = std::make_shared<PrintDialogSeen>();
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen->shown = true;
+        seen->title = dlg->windowTitle();
+        auto* printers = dlg->findChild<QComboBox*>("printers");
+        if (printers)
+            for (int i = 0; i < printers->count(); ++i)
+                if (!printers->itemText(i).isEmpty())
+                    seen->printers << printers->itemText(i);
+        if (cancel || !printers) {
+            dlg->reject();
+            return;
+        }
+        // The file target is the last entry, after a separator.
+        printers->setCurrentIndex(printer.isEmpty() ? printers->count() - 1 : printers->findText(printer));
+        if (printer.isEmpty())
+            if (auto* name = dlg->findChild<QLineEdit*>("filename"))
+                name->setText(file);
+        auto* box = dlg->findChild<QDialogButtonBox*>();
+        QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
+        if (ok)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            dlg->reject();
+    });
+    poll->start(10);
+    return seen;
+}
+
+MessageBoxes::MessageBoxes(int role) : m_role(role), m_poll(new QTimer)
+{
+    QObject::connect(m_poll, &QTimer::timeout, m_poll, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("drumoAnswered").toBool())
+            return;
+        box->setProperty("drumoAnswered", true);
+        QPushButton* def = box->defaultButton();
+        m_seen.append({box->windowTitle(), box->text(), def ? def->text() : QString()});
+        QAbstractButton* choice = nullptr;
+        for (QAbstractButton* b : box->buttons())
+            if (m_role >= 0 && box->buttonRole(b) == QMessageBox::ButtonRole(m_role))
+                choice = b;
+        if (choice)
+            QTest::mouseClick(choice, Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    m_poll->start(10);
+}
+
+MessageBoxes::~MessageBoxes()
+{
+    delete m_poll;
+}
+
+}
