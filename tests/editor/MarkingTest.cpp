@@ -430,6 +430,29 @@ TEST_F(LibraryDrop, DropPlacesANumberedCloneUnderItsImage)
     EXPECT_EQ(rgb(after, 153, 92), 0xFF0000u);
 }
 
+// The pointer belongs to the surface again as soon as a part is dropped:
+// the first move over it shows the counts of now and lights up what it
+// passes, and a first drag moves the part just dropped.
+TEST_F(LibraryDrop, TheFirstMovesAfterADropReachTheSurface)
+{
+    addPart({300, 100}, "R#", "1k", "R1");
+    for (int drop = 1; drop <= 2; ++drop) {
+        SCOPED_TRACE(drop);
+        dropAt({100 * drop, 200});
+        TBauteil* b = lastPart();
+        mouse::move(surface(), {500, 400 + drop});
+        EXPECT_EQ(status().toStdString(), QString("%1 Bauteile / 1 markiert").arg(1 + drop).toStdString());
+        mouse::move(b, {5, 4});
+        EXPECT_TRUE(b->GetHighlighted());
+    }
+    TBauteil* b = lastPart();
+    const QPoint at = b->BoundsRect().topLeft();
+    press(b, {5, 4});
+    drag(b, {15, 10}); // snapped (8, 4)
+    release(b, {15, 10});
+    EXPECT_EQ(b->BoundsRect().topLeft(), at + QPoint(8, 4));
+}
+
 TEST_F(LibraryDrop, AQuestionMarkValueOpensThePropertiesAtOnce)
 {
     struct Case {
