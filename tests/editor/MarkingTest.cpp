@@ -359,11 +359,7 @@ TEST_F(Marking, AnEditKeyDuringAMoveEndsItUncommitted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FreeForms(form.release());
-        form.reset(CreateForms({}));
-        form->resize(900, 700);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        openWindow();
         TLine* dragged = addLine({100, 100}, {160, 100});
         TLine* other = addLine({100, 200}, {160, 200});
         // The clipboard holds a copy of the line for the paste.

@@ -101,11 +101,8 @@ TEST_F(ModalCursor, AfterADialogOpenedFromAPressEachPlaceShowsItsOwnCursor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Each case on a fresh window with fresh dialogs, as after a start.
-        FreeForms(form.release());
-        form.reset(CreateForms({}));
-        form->resize(900, 700);
-        form->show();
+        // The first dialog of a window is the one that went wrong.
+        openWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         TText* element = addText("Element", {400, 300});
         inDialog = escape;
