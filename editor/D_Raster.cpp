@@ -11,7 +11,7 @@ TRasterDlg* RasterDlg = nullptr;
 
 static QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, const QRect& bounds, int tag = 0)
 {
-    auto* b = new QRadioButton(caption, parent);
+    auto* b = new TRadioButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(bounds);
     if (tag)

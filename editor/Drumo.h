@@ -252,6 +252,10 @@ public:
     void SelectInRect(int X1, int Y1, int X2, int Y2);
     // TempBitmap := the marked elements in black on white, Extents' size.
     void BuildMoveBitmap();
+    // Ends a move or a library drag under way without committing it: the
+    // image goes, the elements show where they were, and the rest of the
+    // press reaches nobody.
+    void CancelMove();
     // A library part dragged over and dropped on DrumoPaintBox (its coordinates).
     void DrumoPaintBoxDragOver(QObject* Sender, QObject* Source, int X, int Y, bool& Accept);
     void DrumoPaintBoxDragDrop(QObject* Sender, QObject* Source, int X, int Y);

@@ -11,15 +11,19 @@
 
 namespace {
 
-// The status text, the hourglass while the work runs, then "Fertig.".
-class Busy {
+// Every change of the schematic's or the clipboard's lists, whatever key,
+// menu, button or popup asked for it: a move under way ends first, as if
+// never begun, for its image and its press belong to the lists as they
+// were. Then the status text, the hourglass while the work runs, "Fertig.".
+class ListWork {
 public:
-    Busy(TForm1* form, const QString& text) : m_form(form)
+    ListWork(TForm1* form, const QString& text) : m_form(form)
     {
+        m_form->CancelMove();
         m_form->ShowStatus(text);
         SetScreenCursor(crHourGlass);
     }
-    ~Busy()
+    ~ListWork()
     {
         SetScreenCursor(crDefault);
         m_form->ShowStatus(QStringLiteral("Fertig."));
@@ -51,7 +55,7 @@ void showWithLabels(TBauteil* b)
 
 void TForm1::DeleteMarked()
 {
-    Busy busy(this, QStringLiteral("Lösche alle markierten Objekte..."));
+    ListWork work(this, QStringLiteral("Lösche alle markierten Objekte..."));
     // A label goes with its part and never alone.
     for (int i = 0; i < BauteilList.Count(); ++i) {
         TBauteil* b = BauteilList.Items(i);
@@ -68,7 +72,7 @@ void TForm1::DeleteMarked()
 
 void TForm1::ClearClipboard()
 {
-    Busy busy(this, QStringLiteral("Lösche die Zwischenablage..."));
+    ListWork work(this, QStringLiteral("Lösche die Zwischenablage..."));
     ClipTextList.FreeAll();
     ClipBauteilList.FreeAll();
     ClipLineList.FreeAll();
@@ -77,7 +81,7 @@ void TForm1::ClearClipboard()
 
 void TForm1::CopyMarked()
 {
-    Busy busy(this, QStringLiteral("Kopiere markierte Objekte in die Zwischenablage..."));
+    ListWork work(this, QStringLiteral("Kopiere markierte Objekte in die Zwischenablage..."));
     for (int i = 0; i < BauteilList.Count(); ++i) {
         TBauteil* b = BauteilList.Items(i);
         if (!b->GetMarked())
@@ -141,7 +145,7 @@ bool TForm1::IsSinglePartMarked() const
 
 void TForm1::PasteClipboard()
 {
-    Busy busy(this, QStringLiteral("Füge Objekte aus der Zwischenablage ein..."));
+    ListWork work(this, QStringLiteral("Füge Objekte aus der Zwischenablage ein..."));
     // Each pasted part is numbered with the ones pasted before it counted.
     TDesignatorCounter numbers(PlanDesignators());
     for (int i = 0; i < ClipBauteilList.Count(); ++i) {

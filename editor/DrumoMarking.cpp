@@ -12,6 +12,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
+#include "platform/DragDrop.h"
 
 namespace {
 
@@ -156,6 +157,32 @@ void TForm1::UMDropObjects(TMessage&)
     }
     SetScreenCursor(crDefault);
     ShowStatus("Fertig...");
+    DrumoPaintBox->AutoPopup = true;
+}
+
+void TForm1::CancelMove()
+{
+    TPaintBox* held = CaptureControl();
+    if (auto* part = qobject_cast<TBauteil*>(held); part && part->IsLibraryItem && DragPending(part)) {
+        // As a drag released away from the surface ends.
+        CancelDrag();
+        ReleaseCapture();
+        TMessage m;
+        UMEndLibDrag(m);
+        return;
+    }
+    if (held && held->ParentWidget() == ZeichenEbene && held != DrumoPaintBox)
+        ReleaseCapture();
+    if (!MoveBox->Visible())
+        return;
+    MoveBox->Hide();
+    MoveBox->SetBounds(0, 0, 1, 1);
+    ForEachPlanElement([](TElement* e) {
+        if (e->GetHidden()) {
+            e->SetHidden(false);
+            e->Invalidate();
+        }
+    });
     DrumoPaintBox->AutoPopup = true;
 }
 

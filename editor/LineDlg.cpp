@@ -54,7 +54,7 @@ TLine_Dlg::TLine_Dlg(QWidget* parent) : TDialogForm(parent, "Line_Dlg", "Linien-
     GB_Stil->setGeometry(6, 58, 113, 105);
     QRadioButton** buttons[] = {&S0, &S1, &S2, &S3, &S4};
     for (int k = 0; k < 5; ++k) {
-        auto* b = new QRadioButton(GB_Stil);
+        auto* b = new TRadioButton(QString(), GB_Stil);
         b->setObjectName(QString("S%1").arg(k));
         b->setProperty("Tag", k);
         b->setGeometry(6, 18 + 16 * k, 17, 17);

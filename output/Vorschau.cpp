@@ -87,11 +87,11 @@ TPreview::TPreview(QWidget* parent) : QDialog(parent)
     bold.setBold(true);
     Label1->setFont(bold);
     Label1->setGeometry(8, 6, 100, 16);
-    RB_Ganz = new QRadioButton("&ganzzahlig", Panel1);
+    RB_Ganz = new TRadioButton("&ganzzahlig", Panel1);
     RB_Ganz->setObjectName("RB_Ganz");
     RB_Ganz->setGeometry(8, 24, 105, 17);
     RB_Ganz->setChecked(true);
-    RB_Frei = new QRadioButton("&frei ", Panel1);
+    RB_Frei = new TRadioButton("&frei ", Panel1);
     RB_Frei->setObjectName("RB_Frei");
     RB_Frei->setGeometry(8, 42, 105, 17);
     Prozent = new QScrollBar(Qt::Horizontal, Panel1);

@@ -3,11 +3,16 @@
 #include "platform/Dirs.h"
 #include "platform/SafeFile.h"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMouseEvent>
 #include <QLibraryInfo>
 #include <QProxyStyle>
@@ -87,6 +92,35 @@ public:
 
     quint64 m_lastTime = 0;
     QPointF m_lastPos;
+};
+
+// A paste with nothing textual on the clipboard does nothing in any edit:
+// Qt's own would put the nothing in place of the selection.
+class PasteGuard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste))
+            return false;
+        bool editable = false;
+        if (auto* line = qobject_cast<QLineEdit*>(obj))
+            editable = !line->isReadOnly();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(obj))
+            editable = !plain->isReadOnly();
+        else if (auto* rich = qobject_cast<QTextEdit*>(obj))
+            editable = !rich->isReadOnly();
+        if (!editable)
+            return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const bool selection = clipboard->supportsSelection() && ke->key() == Qt::Key_Insert &&
+                               ke->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+        if (!clipboard->text(selection ? QClipboard::Selection : QClipboard::Clipboard).isEmpty())
+            return false;
+        ke->accept();
+        return true;
+    }
 };
 
 struct HelpState {
@@ -251,6 +285,7 @@ void InstallPlatform(QApplication* app)
     SurviveFileSizeLimit();
     KeepQtSettingsInWindowsDirectory();
     app->installEventFilter(new HintRouter(app));
+    app->installEventFilter(new PasteGuard(app));
     app->setStyle(new HintStyle);
     // Qt's own dialogs and menus speak German too.
     auto* tr = new QTranslator(app);

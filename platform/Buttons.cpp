@@ -1,6 +1,8 @@
 #include "platform/Buttons.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -305,4 +307,68 @@ void TBitBtn::paintEvent(QPaintEvent*)
         flags |= Qt::TextHideMnemonic;
     style()->drawItemText(&p, QRect(x, dy, width() - x, height()), flags, palette(), isEnabled(), text(),
                           QPalette::ButtonText);
+}
+
+namespace {
+
+QList<TRadioButton*> groupOf(const QWidget* button)
+{
+    QWidget* parent = button->parentWidget();
+    return parent ? parent->findChildren<TRadioButton*>(Qt::FindDirectChildrenOnly) : QList<TRadioButton*>{};
+}
+
+// The tab stop goes to the chosen button of the group, or to its first.
+// While a choice changes, the button chosen before is still marked until
+// it hears of it; the member just chosen wins.
+void placeTabStop(const TRadioButton* member)
+{
+    const QList<TRadioButton*> group = groupOf(member);
+    const TRadioButton* stop = group.isEmpty() ? nullptr : group.first();
+    for (TRadioButton* b : group)
+        if (b->isChecked())
+            stop = b;
+    if (member->isChecked())
+        stop = member;
+    for (TRadioButton* b : group) {
+        const Qt::FocusPolicy p = b->focusPolicy();
+        b->setFocusPolicy(b == stop ? Qt::FocusPolicy(p | Qt::TabFocus) : Qt::FocusPolicy(p & ~Qt::TabFocus));
+    }
+}
+
+} // namespace
+
+TRadioButton::TRadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent)
+{
+    placeTabStop(this);
+}
+
+void TRadioButton::checkStateSet()
+{
+    QRadioButton::checkStateSet();
+    placeTabStop(this);
+}
+
+void TRadioButton::focusInEvent(QFocusEvent* e)
+{
+    // Qt moves the group's tab stop to the button with the focus.
+    QRadioButton::focusInEvent(e);
+    placeTabStop(this);
+}
+
+void TRadioButton::keyPressEvent(QKeyEvent* e)
+{
+    QRadioButton::keyPressEvent(e);
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Qt chooses on the way only from a chosen button.
+        if (auto* now = qobject_cast<TRadioButton*>(QApplication::focusWidget());
+            now && now != this && now->parentWidget() == parentWidget() && !now->isChecked())
+            now->click();
+        break;
+    default:
+        break;
+    }
 }

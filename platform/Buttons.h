@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <functional>
 
@@ -108,3 +109,18 @@ private:
 // form lays out its buttons.
 TBitBtn* NewBitBtn(QWidget* parent, TBitBtnKind kind, const QString& name, const QString& caption, const QRect& bounds,
                    int margin = -1, int spacing = 4);
+
+// The original's radio button. The radio buttons on one parent are a group
+// with one tab stop, the chosen button (the first one while none is
+// chosen), so Tab enters the group there; the arrow keys move through the
+// group and choose the button they move to, as a click on it would.
+class TRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit TRadioButton(const QString& caption = QString(), QWidget* parent = nullptr);
+
+protected:
+    void checkStateSet() override;
+    void focusInEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};

@@ -537,6 +537,23 @@ void TControlHost::deliverRelease(TPaintBox* c, Qt::MouseButton b, Qt::MouseButt
     }
 }
 
+TControlHost* TControlHost::Holding()
+{
+    for (const auto& [widget, host] : hosts())
+        if (host->m_capture)
+            return host;
+    return nullptr;
+}
+
+void TControlHost::AbandonCapture()
+{
+    if (!m_capture)
+        return;
+    m_capture = nullptr;
+    m_widgetCapture = false;
+    applyCursor();
+}
+
 void TControlHost::DeliverRelease(Qt::MouseButton b, Qt::KeyboardModifiers mods, QPoint p)
 {
     TPaintBox* t = m_capture;

@@ -48,6 +48,11 @@ public:
     // A mouse-up for the captured control that the window system will not
     // deliver (a drag took the release); ends the capture.
     void DeliverRelease(Qt::MouseButton b, Qt::KeyboardModifiers mods, QPoint p);
+    // The host whose control holds the mouse, if any.
+    static TControlHost* Holding();
+    // Ends the hold without a mouse-up: the rest of the press, its moves and
+    // its release, goes to nobody.
+    void AbandonCapture();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

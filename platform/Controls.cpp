@@ -241,6 +241,18 @@ void FreeControl(TPaintBox* control)
     delete control;
 }
 
+TPaintBox* CaptureControl()
+{
+    TControlHost* h = TControlHost::Holding();
+    return h ? h->Captured() : nullptr;
+}
+
+void ReleaseCapture()
+{
+    if (TControlHost* h = TControlHost::Holding())
+        h->AbandonCapture();
+}
+
 QWidget* ParentChain(const TPaintBox* control, int levels)
 {
     if (!control || levels <= 0)

@@ -148,6 +148,12 @@ private:
 // (a popup command deleting the element that opened it), from the event loop.
 void FreeControl(TPaintBox* control);
 
+// The control that holds the mouse since a press, or null.
+TPaintBox* CaptureControl();
+// Ends that hold as if the control had gone: the rest of the press, its
+// moves and its release, reaches nobody, and the control hears nothing.
+void ReleaseCapture();
+
 // Parent applied `levels` times, starting from a control
 // (Parent.Parent.Parent is levels = 3).
 QWidget* ParentChain(const TPaintBox* control, int levels);

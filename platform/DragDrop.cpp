@@ -154,6 +154,13 @@ protected:
             stop();
             return false;
         }
+        // The window's copy of an input event comes first; Qt's widgets
+        // keep their own record of the press from it (who holds the mouse,
+        // where the pointer entered), so only the copy addressed to a
+        // widget is the drag's. A release kept from the window would leave
+        // the press held for Qt, and every later move would go to the source.
+        if (!receiver->isWidgetType())
+            return false;
         switch (e->type()) {
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(e);

@@ -45,7 +45,14 @@ public:
         apply(guess);
         QWindow* handle = m_window->windowHandle();
         if (!handle) {
+            // Left to itself, Qt gives every child of the window's owner a
+            // native window along with this one: the main window's client
+            // area would take the pointer shapes from then on and fall back
+            // to whatever shape the main window showed last.
+            const bool siblings = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+            QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
             m_window->winId();
+            QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblings);
             handle = m_window->windowHandle();
         }
         if (handle && handle != m_watched) {

@@ -111,21 +111,26 @@ void TMemo::keyPressEvent(QKeyEvent* e)
 
 void TMemo::insertFromMimeData(const QMimeData* source)
 {
-    if (source->hasText() && !accepts(source->text())) {
-        QApplication::beep();
+    // Only text comes into a memo. With nothing textual on the clipboard (an
+    // empty one on X hands over data of no format at all, on which Qt's own
+    // paste falls over) a paste does nothing, and keeps the selection.
+    if (!source || !source->hasText())
         return;
-    }
-    if (m_maxLength <= 0 || !source->hasText()) {
-        QPlainTextEdit::insertFromMimeData(source);
+    const QString text = plain(source->text());
+    if (!accepts(text)) {
+        QApplication::beep();
         return;
     }
     // Pasted text is cut to what still fits.
-    QString text = fitting(plain(source->text()), std::max(0, room()));
-    if (text.isEmpty() && !source->text().isEmpty()) {
-        QApplication::beep();
+    const QString fit = m_maxLength > 0 ? fitting(text, std::max(0, room())) : text;
+    if (fit.isEmpty()) {
+        if (!text.isEmpty())
+            QApplication::beep();
         return;
     }
-    textCursor().insertText(text);
+    QTextCursor cursor = textCursor();
+    cursor.insertText(fit);
+    setTextCursor(cursor);
     ensureCursorVisible();
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -38,7 +39,8 @@ namespace {
 int runModal(QDialog* dlg, std::function<void()> act)
 {
     QTimer::singleShot(0, dlg, [dlg, act] {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg, 2000));
+        // The keys go where the active window has its focus.
+        EXPECT_TRUE(QTest::qWaitFor([dlg] { return QApplication::activeWindow() == dlg; }, 5000));
         act();
     });
     QTimer guard;
@@ -240,6 +242,68 @@ TEST(LineDialog, ExactlyOneStyleButtonAndTheUsersChoiceIsRead)
     EXPECT_EQ(dlg.LineStyle(), 3);
     EXPECT_EQ(dlg.LineWidth(), 5);
     EXPECT_FALSE(dlg.S1->isChecked());
+}
+
+// In every dialog a group of radio buttons is one stop for Tab, its chosen
+// button, wherever the focus was in the group before; the arrow keys move
+// through the group and choose as they move, as a click would.
+TEST(RadioGroups, TabEntersAtTheChosenButtonAndTheArrowsChoose)
+{
+    TForm1* form = CreateForms({});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    struct Case {
+        const char* name;
+        QDialog* dlg;
+        std::function<void()> before; // with the dialog up, before the keys
+        QWidget* outside;             // where the focus starts
+        QRadioButton* chosen;         // where Tab enters the group
+        Qt::Key arrow;
+        QRadioButton* next; // chosen by the arrow
+    } cases[] = {
+        {"grid, resolution chosen by the loader after a click in the group", RasterDlg,
+         [] {
+             click(RasterDlg->RB_1);
+             RasterDlg->RB_4->setChecked(true);
+             click(RasterDlg->RB_Leicht);
+         },
+         RasterDlg->RB_Leicht, RasterDlg->RB_4, Qt::Key_Down, RasterDlg->RB_8},
+        {"grid, contrast", RasterDlg, [] { RasterDlg->RB_Stark->setChecked(true); }, RasterDlg->OKBtn,
+         RasterDlg->RB_Stark, Qt::Key_Up, RasterDlg->RB_Leicht},
+        {"grid, kind", RasterDlg, [] { RasterDlg->RB_Linien->setChecked(true); }, RasterDlg->CancelBtn,
+         RasterDlg->RB_Linien, Qt::Key_Up, RasterDlg->RB_Punkte},
+        {"line styles", Line_Dlg, [] { Line_Dlg->SetLineStyle(2); }, Line_Dlg->OKBtn, Line_Dlg->S2, Qt::Key_Down,
+         Line_Dlg->S3},
+        {"preview scale", Preview, [] { Preview->RB_Frei->setChecked(true); }, Preview->BitBtn1, Preview->RB_Frei,
+         Qt::Key_Up, Preview->RB_Ganz},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QRadioButton* entered = nullptr;
+        QRadioButton* afterArrow = nullptr;
+        runModal(c.dlg, [&] {
+            c.before();
+            c.outside->setFocus(Qt::OtherFocusReason);
+
+            // Tab on until the focus is in the group.
+            for (int i = 0; i < 20 && QApplication::focusWidget() &&
+                            QApplication::focusWidget()->parentWidget() != c.chosen->parentWidget();
+                 ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            entered = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+            if (entered)
+                QTest::keyClick(entered, c.arrow);
+            afterArrow = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+            c.dlg->done(mrCancel);
+        });
+        EXPECT_EQ(entered, c.chosen) << (entered ? entered->objectName().toStdString() : "no radio button");
+        EXPECT_EQ(afterArrow, c.next) << (afterArrow ? afterArrow->objectName().toStdString() : "no radio button");
+        EXPECT_TRUE(c.next->isChecked());
+        EXPECT_FALSE(c.chosen->isChecked());
+    }
+    // The choice by arrow is a click: the preview's scale follows it.
+    EXPECT_EQ(Preview->Prozent->singleStep(), 100);
+    FreeForms(form);
 }
 
 // The samples are black dashes on silver, one per style.

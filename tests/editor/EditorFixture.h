@@ -28,6 +28,14 @@ protected:
     {
         SetModalAnswerer([this](const ModalRequest& r) { return answer(r); });
         ClearModalLog();
+        openWindow();
+    }
+    // A new main window with its dialogs in place of the one there is, as
+    // after a start of the program.
+    void openWindow()
+    {
+        if (form)
+            FreeForms(form.release());
         form.reset(CreateForms({}));
         form->resize(900, 700);
         form->show();

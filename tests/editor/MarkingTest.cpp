@@ -339,6 +339,71 @@ TEST_F(Marking, ElementsAboveTheImageStayOnTop)
     commit();
 }
 
+// A key that changes the lists, pressed while a marked line is dragged,
+// first ends the move as if it had never begun: the image goes, the line
+// shows where it was, and the rest of the press moves nothing; then the
+// key does its work.
+TEST_F(Marking, AnEditKeyDuringAMoveEndsItUncommitted)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool draggedStays; // the dragged line is still on the schematic
+        bool pasted;       // and a copy lies 8 pixels off it
+    } cases[] = {
+        {"Entf", Qt::Key_Delete, {}, false, false},
+        {"Umsch+Entf", Qt::Key_Delete, Qt::ShiftModifier, false, false},
+        {"Strg+Einfg", Qt::Key_Insert, Qt::ControlModifier, true, false},
+        {"Umsch+Einfg", Qt::Key_Insert, Qt::ShiftModifier, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        TLine* dragged = addLine({100, 100}, {160, 100});
+        TLine* other = addLine({100, 200}, {160, 200});
+        // The clipboard holds a copy of the line for the paste.
+        click(dragged, {30, 1});
+        QTest::keyClick(form.get(), Qt::Key_Insert, Qt::ControlModifier);
+
+        press(dragged, {30, 1}); // surface (129, 100)
+        drag(surface(), {129, 112});
+        ASSERT_TRUE(form->MoveBox->Visible());
+        ASSERT_TRUE(dragged->GetHidden());
+        QTest::keyClick(form.get(), c.key, c.mods);
+
+        EXPECT_FALSE(form->MoveBox->Visible());
+        for (TElement* e : form->PlanElements())
+            EXPECT_FALSE(e->GetHidden());
+        const QImage img = grabSurface(QRect(90, 90, 100, 130));
+        for (int x = 100; x <= 160; x += 10)
+            EXPECT_NE(rgb(img, x - 90, 112 - 90), 0xFF0000u) << "the image at x " << x;
+        // The rest of the press: moves and the release do nothing.
+        drag(surface(), {129, 124});
+        release(surface(), {129, 124});
+        EXPECT_FALSE(form->MoveBox->Visible());
+        const int lines = 1 + int(c.draggedStays) + int(c.pasted);
+        ASSERT_EQ(form->LineList.Count(), lines);
+        if (c.draggedStays) {
+            EXPECT_EQ(QPoint(dragged->StartPoint.X, dragged->StartPoint.Y), QPoint(100, 100));
+            EXPECT_FALSE(dragged->GetHidden());
+            EXPECT_EQ(ControlAtPos(form->ZeichenEbene, {130, 100}), dragged);
+            EXPECT_NE(rgb(grabSurface(QRect(130, 100, 1, 1)), 0, 0), 0xFFFFFFu) << "the line shows";
+        }
+        if (c.pasted) {
+            const TLine* copy = form->LineList.Items(lines - 1);
+            EXPECT_EQ(QPoint(copy->StartPoint.X, copy->StartPoint.Y), QPoint(108, 108));
+            EXPECT_EQ(QPoint(copy->EndPoint.X, copy->EndPoint.Y), QPoint(168, 108));
+        }
+        // A plain click on another line leaves it where it is.
+        click(other, {30, 1});
+        EXPECT_TRUE(other->GetMarked());
+        EXPECT_EQ(QPoint(other->StartPoint.X, other->StartPoint.Y), QPoint(100, 200));
+        EXPECT_EQ(QPoint(other->EndPoint.X, other->EndPoint.Y), QPoint(160, 200));
+        EXPECT_FALSE(form->MoveBox->Visible());
+    }
+}
+
 // ------------------------------------------------------------ library drag
 
 class LibraryDrop : public Marking {
@@ -430,6 +495,29 @@ TEST_F(LibraryDrop, DropPlacesANumberedCloneUnderItsImage)
     EXPECT_EQ(rgb(after, 153, 92), 0xFF0000u);
 }
 
+// The pointer belongs to the surface again as soon as a part is dropped:
+// the first move over it shows the counts of now and lights up what it
+// passes, and a first drag moves the part just dropped.
+TEST_F(LibraryDrop, TheFirstMovesAfterADropReachTheSurface)
+{
+    addPart({300, 100}, "R#", "1k", "R1");
+    for (int drop = 1; drop <= 2; ++drop) {
+        SCOPED_TRACE(drop);
+        dropAt({100 * drop, 200});
+        TBauteil* b = lastPart();
+        mouse::move(surface(), {500, 400 + drop});
+        EXPECT_EQ(status().toStdString(), QString("%1 Bauteile / 1 markiert").arg(1 + drop).toStdString());
+        mouse::move(b, {5, 4});
+        EXPECT_TRUE(b->GetHighlighted());
+    }
+    TBauteil* b = lastPart();
+    const QPoint at = b->BoundsRect().topLeft();
+    press(b, {5, 4});
+    drag(b, {15, 10}); // snapped (8, 4)
+    release(b, {15, 10});
+    EXPECT_EQ(b->BoundsRect().topLeft(), at + QPoint(8, 4));
+}
+
 TEST_F(LibraryDrop, AQuestionMarkValueOpensThePropertiesAtOnce)
 {
     struct Case {
@@ -496,6 +584,27 @@ TEST_F(LibraryDrop, InLineModeTheDroppedPartStaysDisabled)
     EXPECT_FALSE(t->Enabled());
     EXPECT_TRUE(!form->MoveBox->Visible());
     form->SB_Standard->Click();
+}
+
+// The library drag is a move too: an edit key ends it without a drop.
+TEST_F(LibraryDrop, AnEditKeyDuringTheDragEndsItWithoutAPart)
+{
+    TText* t = addText("Text", {300, 300});
+    press(libPart, {2, 2});
+    drag(libPart, {9, 2});
+    dragTo({100, 100});
+    ASSERT_TRUE(form->MoveBox->Visible());
+    ASSERT_FALSE(t->Enabled());
+    QTest::keyClick(form.get(), Qt::Key_Delete);
+    EXPECT_FALSE(form->MoveBox->Visible());
+    EXPECT_TRUE(form->MoveBox->Enabled());
+    EXPECT_TRUE(t->Enabled());
+    EXPECT_TRUE(form->BTScrollBox->property("drumoAutoPopup").toBool());
+    EXPECT_FALSE(DragPending(libPart));
+    dragTo({150, 150});
+    release(libPart, over({150, 150}));
+    EXPECT_EQ(form->BauteilList.Count(), 0);
+    EXPECT_FALSE(form->MoveBox->Visible());
 }
 
 TEST_F(LibraryDrop, ADragReleasedElsewhereEndsWithoutAPart)

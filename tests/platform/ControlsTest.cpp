@@ -156,6 +156,18 @@ TEST_F(Controls, AMoveWithNoButtonEndsACaptureWhoseReleaseWasTaken)
     mouse::release(&w, {70, 50}); // balances the test's button state
 }
 
+TEST_F(Controls, AReleasedCaptureLeavesTheRestOfThePressToNobody)
+{
+    mouse::press(a, {5, 5});
+    EXPECT_EQ(CaptureControl(), a);
+    ReleaseCapture();
+    EXPECT_EQ(CaptureControl(), nullptr);
+    mouse::move(a, {40, 20}); // over b, the button still held
+    mouse::release(a, {40, 20});
+    mouse::move(a, {45, 25});
+    EXPECT_EQ(log, (Log{"a move 5,5", "a down 0 5,5", "b move 15,15"}));
+}
+
 TEST_F(Controls, DisabledAndTransparentControlsLetTheMouseThrough)
 {
     b->SetEnabled(false);

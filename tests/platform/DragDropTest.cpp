@@ -149,6 +149,31 @@ TEST_F(DragDropTest, TheSourceAlwaysGetsItsMouseUpOnce)
     mouse::release(source, {100, 30}, Qt::LeftButton); // balances QTest's button state
 }
 
+// Moves that a widget under the pointer should see.
+class MoveCounter : public QObject {
+public:
+    int moves = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        moves += e->type() == QEvent::MouseMove;
+        return false;
+    }
+};
+
+TEST_F(DragDropTest, AfterTheDropTheWidgetUnderThePointerHasItAgain)
+{
+    MoveCounter counter;
+    target->setMouseTracking(true);
+    target->installEventFilter(&counter);
+    press({5, 5});
+    move({100, 20});
+    release({100, 20});
+    ASSERT_EQ(log, (Log{"over enter 10,20", "drop 10,20", "end target 10,20", "up 100,20"}));
+    const int during = counter.moves;
+    mouse::move(target, {30, 30});
+    EXPECT_EQ(counter.moves, during + 1);
+}
+
 TEST_F(DragDropTest, EscapeCancelsAndAnImmediateDragStartsAtThePress)
 {
     press({5, 5});

@@ -239,6 +239,22 @@ TEST_F(CardForms, TabKeyTypesATabInTheMemos)
     }
 }
 
+// Ctrl+V where nothing has been copied yet (a fresh X server has no
+// clipboard owner): the message and the dealer keep their text and selection.
+TEST_F(CardForms, PasteWithAnEmptyClipboardLeavesTheMemosAsTheyWere)
+{
+    showForm1();
+    QApplication::clipboard()->clear();
+    for (TMemo* m : {form1->Mitteilung, form1->Vertrieb}) {
+        m->setFocus();
+        m->setPlainText("Bitte um Rückruf");
+        m->selectAll();
+        QTest::keyClick(m, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(m->toPlainText(), "Bitte um Rückruf");
+        EXPECT_EQ(m->textCursor().selectedText(), "Bitte um Rückruf");
+    }
+}
+
 TEST_F(CardForms, MemoScreenLinesAreTheLinesTheMemoShows)
 {
     const QString text = "Ein sehr langer Text, der sich ueber viele Zeilen des Mitteilungsfelds erstreckt "
