@@ -190,7 +190,7 @@ void TForm1::NeuesBauteil1Click()
     // The labels stand at the default offsets when the data file is written.
     P->MoveTo({10, 10});
     try {
-        TLibChange change;
+        TLibChange change(ProgramDir);
         PrepareLibChange(change, true);
         StoreNewLibPart(change, P, group->Parts.Count());
         QList<LibIndexEntry> entries = LibIndexEntries();
@@ -229,7 +229,7 @@ void TForm1::NeueGruppeClick()
         if (MessageBox(this, question, QStringLiteral("Neue Bauteilgruppe"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
-    TLibChange change;
+    TLibChange change(ProgramDir);
     PrepareLibChange(change, false);
     change.MakeDir(dir);
     QList<LibIndexEntry> entries = LibIndexEntries();
@@ -257,17 +257,21 @@ void TForm1::DelGruppeClick()
     const QString dir = LibGroupDir(ProgramDir, CurGroup);
     // Foreign files would stop the removal half-way: they are found first,
     // and the group stays whole.
-    if (!ForeignGroupFiles(dir, group->Parts.Count()).isEmpty()) {
+    const QStringList foreign = ForeignGroupFiles(dir, group->Parts.Count());
+    if (!foreign.isEmpty()) {
+        const QString named = foreign.mid(0, 5).join(QStringLiteral(", ")) + (foreign.size() > 5 ? ", ..." : "");
         MessageBox(this,
                    QStringLiteral("Verzeichnis LIB_%1 enthält fremde Dateien.\n"
+                                  "Fremd sind: %2\n"
                                   "Dieses Verzeichnis muß leer sein um den Vorgang abzuschließen.\n"
                                   "Entsprechende Dateien von Hand löschen und nochmal probieren.")
-                       .arg(CurGroup + 1),
+                       .arg(CurGroup + 1)
+                       .arg(named),
                    QStringLiteral("Fehler"), MB_OK | MB_ICONERROR);
         return;
     }
     const int count = static_cast<int>(LibGroups.size());
-    TLibChange change;
+    TLibChange change(ProgramDir);
     PrepareLibChange(change, false);
     // A missing directory is already gone; the later ones move down as well.
     change.RemoveTree(dir);
@@ -277,10 +281,8 @@ void TForm1::DelGruppeClick()
     entries.removeAt(CurGroup);
     WriteLibIndex(change, entries);
     change.Commit();
-    for (TBauteil* P : group->Parts) {
-        LibStandIns.erase(P);
+    for (TBauteil* P : group->Parts)
         FreeControl(P);
-    }
     group->Parts.Clear();
     LibGroups.remove(CurGroup);
     GruppenBox->removeItem(CurGroup);
@@ -300,7 +302,7 @@ void TForm1::RenGruppeClick()
     if (ShowModal(NeueGruppeDlg) != mrOk)
         return;
     const QString name = LibGroupName(NeueGruppeDlg->GruppenName->text());
-    TLibChange change;
+    TLibChange change(ProgramDir);
     PrepareLibChange(change, false);
     QList<LibIndexEntry> entries = LibIndexEntries();
     entries[CurGroup].Name = name;
@@ -361,7 +363,7 @@ void TForm1::InsertClipboardIntoLib()
     // All of the clipboard's parts or none.
     QList<TBauteil*> added;
     try {
-        TLibChange change;
+        TLibChange change(ProgramDir);
         PrepareLibChange(change, true);
         for (TBauteil* C : ClipBauteilList) {
             TBauteil* P = CloneBauteil(C);
