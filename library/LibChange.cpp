@@ -80,10 +80,21 @@ QString undoFailure(const TLibChange::Step& s, int err)
     return QStringLiteral("%1 %2 konnte nicht zurückgesetzt werden.\n%3").arg(what(s.dir), shownName(s), FileErrorReason(err));
 }
 
+// The name an own temporary file or folder stands for.
+QString standsFor(const QString& path)
+{
+    const QString name = nameOf(path);
+    if (!IsOwnTempName(name))
+        return path;
+    // OwnTempPrefix(name) + six characters.
+    const qsizetype head = OwnTempPrefix(QString()).size() - 1, tail = 1 + 6;
+    return folderOf(path) + '/' + name.mid(head, name.size() - head - tail);
+}
+
 QString syncFailure(const QString& dir, int err)
 {
     return QStringLiteral("Die Änderungen im Verzeichnis %1 konnten nicht auf den Datenträger geschrieben werden.\n%2")
-        .arg(dir, FileErrorReason(err));
+        .arg(standsFor(dir), FileErrorReason(err));
 }
 
 // Own temporary files and folders; a folder of that name holds only what
@@ -162,10 +173,15 @@ bool decodeJournal(const QString& libDir, const QByteArray& bytes, TLibChange::J
     return true;
 }
 
+struct Undo {
+    QString error;         // German, empty when all went well
+    bool restored = false; // the library's files are as they were
+};
+
 // Undoes the renames that ran, in reverse, brings back every replaced file,
 // and removes the journal and the temporary files. Exact from any state the
 // change or an earlier undo left: a rename ran when its source is missing.
-QString rollBack(const QString& libDir, const TLibChange::Journal& J)
+Undo rollBack(const QString& libDir, const TLibChange::Journal& J)
 {
     QSet<QString> folders;
     for (auto s = J.renames.rbegin(); s != J.renames.rend(); ++s) {
@@ -173,32 +189,32 @@ QString rollBack(const QString& libDir, const TLibChange::Journal& J)
         if (PathExists(s->from) || !PathExists(s->to))
             continue;
         if (const int err = RenameStep(s->to, s->from))
-            return undoFailure(*s, err);
+            return {undoFailure(*s, err), false};
     }
     for (const TLibChange::Step& b : J.backups) {
         folders << folderOf(b.from);
         if (PathExists(b.from) || !PathExists(b.to))
             continue;
         if (const int err = RenameStep(b.to, b.from))
-            return undoFailure(b, err);
+            return {undoFailure(b, err), false};
     }
     for (const QString& dir : folders)
         if (DirExists(dir))
             if (const int err = SyncDir(dir))
-                return syncFailure(dir, err);
+                return {syncFailure(dir, err), true};
     const QString journal = journalFile(libDir);
     if (PathExists(journal)) {
         int err = RemoveStep(journal);
         if (err == 0)
             err = SyncDir(libDir);
         if (err != 0)
-            return syncFailure(libDir, err);
+            return {syncFailure(libDir, err), true};
     }
     // Whatever stays of these now is only the program's own and goes at the
     // next start.
     for (const QString& c : J.cleanup)
         removeOwn(c);
-    return {};
+    return {{}, true};
 }
 
 } // namespace
@@ -509,14 +525,17 @@ void TLibChange::prepare(Journal& J)
 void TLibChange::run(const Journal& J)
 {
     auto failed = [&](const QString& error) {
-        const QString undo = rollBack(m_dir, J);
-        if (undo.isEmpty())
+        const Undo undo = rollBack(m_dir, J);
+        // A journal that stays is this session's to finish: memory holds the
+        // library from before the change.
+        if (!undo.error.isEmpty())
+            ownPending() << m_journal;
+        if (undo.restored)
             throw EInOutError(error + kUnchanged);
-        ownPending() << m_journal;
         throw EInOutError(error +
                           QStringLiteral("\n\nDie Bauteilbibliothek ließ sich nicht in ihren vorigen Stand "
                                          "zurückversetzen:\n%1\nSie wird beim nächsten Programmstart repariert.")
-                              .arg(undo));
+                              .arg(undo.error));
     };
     QSet<QString> folders;
     for (const Step& s : J.renames) {
@@ -529,11 +548,11 @@ void TLibChange::run(const Journal& J)
         if (DirExists(dir))
             if (const int err = SyncDir(dir))
                 failed(syncFailure(dir, err));
-    int err = RemoveStep(m_journal);
-    if (err == 0)
-        err = SyncDir(m_dir);
-    if (err != 0)
+    // Without its journal the change stands: a folder that then cannot be
+    // flushed is no reason to take it back.
+    if (const int err = RemoveStep(m_journal))
         failed(syncFailure(m_dir, err));
+    SyncDir(m_dir);
     // The change stands; what is left of these is the program's own and
     // goes at the next start at the latest.
     for (const QString& c : J.cleanup)
@@ -564,7 +583,7 @@ QString TLibChange::RollBackPending(const QString& LibDir)
         return error;
     if (!decodeJournal(dir, bytes, &J))
         return QStringLiteral("Die Aufzeichnung der unterbrochenen Änderung (%1) ist beschädigt.").arg(journal);
-    error = rollBack(dir, J);
+    error = rollBack(dir, J).error;
     if (error.isEmpty())
         ownPending().remove(journal);
     return error;

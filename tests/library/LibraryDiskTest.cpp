@@ -43,20 +43,6 @@ protected:
     {
         SetFileFaultHook([file, error](const FileStep& s) { return s.op == FileStep::Write && s.path == file ? error : 0; });
     }
-    // The group-name dialog is confirmed with this name.
-    void nameDialogGives(const QString& name)
-    {
-        onForm = [name](const ModalRequest&) {
-            NeueGruppeDlg->GruppenName->setText(name);
-            return ModalAnswer{mrOk, {}};
-        };
-    }
-    void restart()
-    {
-        FreeForms(form.release());
-        asked.clear();
-        start();
-    }
     // Three groups: "Eins" with five parts, "Zwei" with two, "Drei" with one.
     void startLibrary()
     {
