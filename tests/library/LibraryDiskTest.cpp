@@ -1,6 +1,8 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/Bt_dlg.h"
 #include "editor/SBEx.h"
@@ -537,6 +539,83 @@ TEST_F(Disk, WhatACrashLeftOfTheProgramsOwnGoesAtTheNextStart)
     start();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     EXPECT_EQ(snapshot(dir), clean);
+}
+
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// The library's files are replaced as the file system says: a link is
+// written through and stays, the mode stays.
+TEST_F(Disk, TheLibrarysFilesKeepTheirModeAndLinks)
+{
+    startLibrary();
+    const QString elsewhere = testenv::freshDir("elsewhere") + "/LIB.DAT";
+    ASSERT_TRUE(QFile::rename(dir + "LIB.DAT", elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, dir + "LIB.DAT"));
+    for (const QString& f : {elsewhere, file(0, 3, "BMP"), file(0, 3, "DAT")})
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0600), 0);
+    nameDialogGives("Anders");
+    form->RenGruppeClick();
+    part(0, 2)->SetMarked(true);
+    part(0, 2)->Symbol = part(0, 2)->MakeSymbolHandle(libtest::block(30, 8));
+    TMessage m;
+    form->UMSaveLibPart(m);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_TRUE(QFileInfo(dir + "LIB.DAT").isSymLink());
+    EXPECT_EQ(readFile(elsewhere), lines({"3", "Anders", "5", "Zwei", "2", "Drei", "1"}));
+    for (const QString& f : {elsewhere, file(0, 3, "BMP"), file(0, 3, "DAT")})
+        EXPECT_EQ(modeOf(f), 0600u) << f.toStdString();
+    EXPECT_EQ(QDir(QFileInfo(elsewhere).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"LIB.DAT"});
+}
+
+// An index the user may not write is not replaced by a rename (the tests run
+// as root: the command runs as "nobody", in a child that checks and ends).
+class DiskDeathTest : public Disk {
+protected:
+    [[noreturn]] void renameGroupAsUser()
+    {
+        QByteArray templ = "/tmp/drumo-lib-XXXXXX";
+        if (!::mkdtemp(templ.data()))
+            std::_Exit(2);
+        dir = QString::fromLocal8Bit(templ) + "/";
+        setenv("DRUMO_PROGRAMDIR", templ.constData(), 1);
+        startLibrary();
+        const auto before = snapshot(dir);
+        ::chmod(QFile::encodeName(dir + "LIB.DAT").constData(), 0444);
+        if (::geteuid() == 0) {
+            for (const QString& path : QStringList{dir} + before.keys())
+                if (::lchown(QFile::encodeName(path.startsWith('/') ? path : dir + path).constData(), 65534, 65534) != 0)
+                    std::_Exit(2);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                std::_Exit(2);
+        }
+        nameDialogGives("Anders");
+        QString error;
+        try {
+            form->RenGruppeClick();
+        } catch (const EInOutError& e) {
+            error = e.Message();
+        }
+        const bool right = error.startsWith(QString::fromUtf8("Die Datei %1LIB.DAT konnte nicht geschrieben werden.\n"
+                                                              "Der Zugriff wurde verweigert.")
+                                                .arg(dir)) &&
+                           error.contains(QString::fromUtf8("nicht verändert")) && snapshot(dir) == before &&
+                           group(0)->Name == "Eins";
+        fprintf(stderr, "%s\n", qPrintable(error));
+        QDir(dir).removeRecursively();
+        std::_Exit(right ? 0 : 3);
+    }
+};
+
+TEST_F(DiskDeathTest, AnIndexTheUserMayNotWriteIsNotReplaced)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(renameGroupAsUser(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
