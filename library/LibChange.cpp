@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <list>
 #include <stdexcept>
 
 #include "platform/Exceptions.h"
@@ -438,7 +439,8 @@ void TLibChange::prepare(Journal& J)
     for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
         if (it->kind == Fate::From && it->origin != it.key())
             used << it->origin;
-    std::vector<Step> pending;
+    // Taken from the front as a rule, so a long renumbering stays linear.
+    std::list<Step> pending;
     QSet<QString> backedUp;
     auto backUp = [&](const QString& file) {
         const QString second = freshName(file);

@@ -41,13 +41,7 @@ protected:
     // The library anew in a folder of its own, the program started on it.
     void freshStart()
     {
-        if (form)
-            FreeForms(form.release());
-        dir = testenv::freshDir("lib") + "/";
-        setenv("DRUMO_PROGRAMDIR", dir.toLocal8Bit().constData(), 1);
-        asked.clear();
-        answers.clear();
-        onForm = nullptr;
+        freshFolder();
         writeLibrary();
         start();
     }

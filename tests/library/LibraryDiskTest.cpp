@@ -141,12 +141,7 @@ TEST_F(Disk, WhenTheIndexCannotBeWrittenEveryCommandUndoesItsSteps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (form)
-            FreeForms(form.release());
-        dir = testenv::freshDir("lib") + "/";
-        setenv("DRUMO_PROGRAMDIR", dir.toLocal8Bit().constData(), 1);
-        asked.clear();
-        onForm = nullptr;
+        freshFolder();
         startLibrary();
         const auto before = snapshot(dir);
         const QList<int> shown = counts();
@@ -308,12 +303,7 @@ protected:
     // "G" with three parts, the second shown with the stand-in; "H" with one.
     QByteArray startWithStandIn(const Kind& kind)
     {
-        if (form)
-            FreeForms(form.release());
-        dir = testenv::freshDir("lib") + "/";
-        setenv("DRUMO_PROGRAMDIR", dir.toLocal8Bit().constData(), 1);
-        asked.clear();
-        onForm = nullptr;
+        freshFolder();
         writeIndex({"2", "G", "3", "H", "1"});
         writeGroup(0, {12, 16, 20});
         writeGroup(1, {24});

@@ -126,6 +126,17 @@ protected:
         QApplication::processEvents();
     }
 
+    // No program running, and a new, empty program folder.
+    void freshFolder()
+    {
+        if (form)
+            FreeForms(form.release());
+        dir = testenv::freshDir("lib") + "/";
+        setenv("DRUMO_PROGRAMDIR", dir.toLocal8Bit().constData(), 1);
+        asked.clear();
+        answers.clear();
+        onForm = nullptr;
+    }
     // A start after the end of the program.
     void restart()
     {
