@@ -300,9 +300,9 @@ public:
     QList<LibIndexEntry> LibIndexEntries() const;
     // LIB.DAT as one step of a change.
     void WriteLibIndex(TLibChange& Change, const QList<LibIndexEntry>& Entries) const;
-    // What every library command needs before its first change: with
-    // GroupFiles, the shown group's directory (made when missing).
-    void PrepareLibChange(TLibChange& Change, bool GroupFiles) const;
+    // What a change of the shown group's files needs first: the group's
+    // directory, made when missing.
+    void PrepareLibChange(TLibChange& Change) const;
     // Writes a new part's files under the number it gets when appended to
     // the shown group; raises on failure. Appends nothing.
     void StoreNewLibPart(TBauteil* P);

@@ -191,7 +191,7 @@ void TForm1::NeuesBauteil1Click()
     P->MoveTo({10, 10});
     try {
         TLibChange change(ProgramDir);
-        PrepareLibChange(change, true);
+        PrepareLibChange(change);
         StoreNewLibPart(change, P, group->Parts.Count());
         QList<LibIndexEntry> entries = LibIndexEntries();
         entries[CurGroup].Count += 1;
@@ -230,7 +230,6 @@ void TForm1::NeueGruppeClick()
             return;
     }
     TLibChange change(ProgramDir);
-    PrepareLibChange(change, false);
     change.MakeDir(dir);
     QList<LibIndexEntry> entries = LibIndexEntries();
     entries << LibIndexEntry{name, 0};
@@ -272,7 +271,6 @@ void TForm1::DelGruppeClick()
     }
     const int count = static_cast<int>(LibGroups.size());
     TLibChange change(ProgramDir);
-    PrepareLibChange(change, false);
     // A missing directory is already gone; the later ones move down as well.
     change.RemoveTree(dir);
     for (int d = CurGroup + 1; d < count; ++d)
@@ -303,7 +301,6 @@ void TForm1::RenGruppeClick()
         return;
     const QString name = LibGroupName(NeueGruppeDlg->GruppenName->text());
     TLibChange change(ProgramDir);
-    PrepareLibChange(change, false);
     QList<LibIndexEntry> entries = LibIndexEntries();
     entries[CurGroup].Name = name;
     WriteLibIndex(change, entries);
@@ -364,7 +361,7 @@ void TForm1::InsertClipboardIntoLib()
     QList<TBauteil*> added;
     try {
         TLibChange change(ProgramDir);
-        PrepareLibChange(change, true);
+        PrepareLibChange(change);
         for (TBauteil* C : ClipBauteilList) {
             TBauteil* P = CloneBauteil(C);
             added << P;

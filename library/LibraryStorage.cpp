@@ -236,11 +236,10 @@ void TForm1::SaveLibIndex()
     change.Commit();
 }
 
-void TForm1::PrepareLibChange(TLibChange& Change, bool GroupFiles) const
+void TForm1::PrepareLibChange(TLibChange& Change) const
 {
     // A group whose directory went missing gets it back.
-    if (GroupFiles)
-        Change.MakeDir(LibGroupDir(ProgramDir, CurGroup));
+    Change.MakeDir(LibGroupDir(ProgramDir, CurGroup));
 }
 
 void TForm1::StoreNewLibPart(TLibChange& Change, TBauteil* P, int Number)
@@ -266,7 +265,7 @@ void TForm1::StoreNewLibPart(TBauteil* P)
     // The number the part gets when the caller appends it, so that part k
     // is always read from and written to the files numbered k.
     TLibChange change(ProgramDir);
-    PrepareLibChange(change, true);
+    PrepareLibChange(change);
     StoreNewLibPart(change, P, group->Parts.Count());
     change.Commit();
 }
@@ -293,7 +292,7 @@ void TForm1::UMSaveLibPart(TMessage&)
     // said here, and the part keeps what the user gave it for this session.
     RunGuarded([&] {
         TLibChange change(ProgramDir);
-        PrepareLibChange(change, true);
+        PrepareLibChange(change);
         QList<TBauteil*> drawn;
         for (TBauteil* P : parts) {
             const int i = group->Parts.IndexOf(P);

@@ -196,7 +196,7 @@ TEST_P(Interrupted, AKillAfterAnyFileStepLeavesTheOldLibraryOrTheNewOne)
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         GTEST_SKIP() << "forked children only where no window system is shared";
     learnBothEnds();
-    int killedBetween = 0;
+    int killedAfterTheChangeStood = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(testing::Message() << "killed before file step " << n);
         ASSERT_LT(n, 1000) << "the command never ends";
@@ -233,10 +233,10 @@ TEST_P(Interrupted, AKillAfterAnyFileStepLeavesTheOldLibraryOrTheNewOne)
             EXPECT_TRUE(now == after) << differences(now, before, after);
             break;
         }
-        killedBetween += now == before ? 0 : 1;
+        killedAfterTheChangeStood += now == before ? 0 : 1;
     }
     // The enumeration reached the steps after the change took effect.
-    EXPECT_GT(killedBetween, 0);
+    EXPECT_GT(killedAfterTheChangeStood, 0);
 }
 
 // A disk that fails from any step on (turned read-only, say): the box says

@@ -321,7 +321,7 @@ protected:
     {
         onForm = [draw](const ModalRequest& r) {
             if (r.dialog == BauteilDlg)
-                return ModalAnswer{draw ? mrEditor : mrOk, {}};
+                return ModalAnswer{draw ? int(mrEditor) : int(mrOk), {}};
             draw(*BEdit->Bitmap);
             return ModalAnswer{mrOk, {}};
         };
