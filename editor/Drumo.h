@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 
 #include "elements/ElementList.h"
 #include "elements/Line.h" // HorzPattern, VertPattern

@@ -584,7 +584,8 @@ QString TLibChange::RollBackPending(const QString& LibDir)
     if (!ReadFileWhole(journal, 16 * 1024 * 1024, &bytes, &error))
         return error;
     if (!decodeJournal(dir, bytes, &J))
-        return QStringLiteral("Die Aufzeichnung der unterbrochenen Änderung (%1) ist beschädigt.").arg(journal);
+        return QStringLiteral("Die Aufzeichnung der unterbrochenen Änderung im Programmverzeichnis %1 ist beschädigt.")
+            .arg(dir);
     error = rollBack(dir, J).error;
     if (error.isEmpty())
         ownPending().remove(journal);

@@ -608,4 +608,31 @@ TEST_F(DiskDeathTest, AnIndexTheUserMayNotWriteIsNotReplaced)
     EXPECT_EXIT(renameGroupAsUser(), testing::ExitedWithCode(0), "");
 }
 
+
+// A journal the program cannot trust is never acted on: nothing is renamed
+// or removed by it, the user hears of it, and the library stays unchanged.
+TEST_F(Disk, AJournalThatCannotBeTrustedChangesNothing)
+{
+    const QList<QByteArray> journals{
+        "Unsinn\n",
+        "DRUMO30 Bibliotheksjournal 1\nF LIB_1%2F1.BMP LIB_1%2F2.BMP\n", // cut short
+        "DRUMO30 Bibliotheksjournal 1\nF ..%2F..%2Fetc LIB_1%2F2.BMP\nEND\n",
+        "DRUMO30 Bibliotheksjournal 1\nC LIB.DAT\nEND\n",
+    };
+    for (const QByteArray& journal : journals) {
+        SCOPED_TRACE(journal.toStdString());
+        freshFolder();
+        writeIndex({"1", "Eins", "2"});
+        writeGroup(0, {12, 16});
+        writeFile(dir + ".drumo-journal", journal);
+        const auto before = snapshot(dir);
+        start();
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(QString::fromUtf8("beschädigt"))) << boxes()[0].text.toStdString();
+        EXPECT_EQ(snapshot(dir), before);
+        EXPECT_THROW(form->NeuesBauteil1Click(), EInOutError);
+        EXPECT_EQ(snapshot(dir), before);
+    }
+}
+
 } // namespace
