@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 
 #include "elements/ElementList.h"
 #include "elements/Line.h" // HorzPattern, VertPattern
@@ -304,10 +303,9 @@ public:
     QList<LibIndexEntry> LibIndexEntries() const;
     // LIB.DAT as one step of a change.
     void WriteLibIndex(TLibChange& Change, const QList<LibIndexEntry>& Entries) const;
-    // The checks every library command makes before its first change: the
-    // program directory takes files and, with GroupFiles, so does the shown
-    // group's directory (made when missing).
-    void PrepareLibChange(TLibChange& Change, bool GroupFiles) const;
+    // What a change of the shown group's files needs first: the group's
+    // directory, made when missing.
+    void PrepareLibChange(TLibChange& Change) const;
     // Writes a new part's files under the number it gets when appended to
     // the shown group; raises on failure. Appends nothing.
     void StoreNewLibPart(TBauteil* P);
@@ -328,13 +326,13 @@ public:
     // False after start-up found LIB.DAT damaged: the index would be written
     // from a half-read library, so nothing that changes it may run.
     bool LibIndexIntact = true;
-    // Raises the German explanation when the index must not be written.
+    // Raises the German explanation when the library must not be written.
     void CheckLibIndexIntact() const;
     // The part whose edit command runs (it may not be the only one marked).
     QPointer<TBauteil> LibPartInEdit;
-    // Library parts shown with the stand-in because their symbol file could
-    // not be read: that file is never written over.
-    std::set<const TBauteil*> LibStandIns;
+    // True after start-up could not undo an interrupted change: the library
+    // was read half-changed, so nothing may write it.
+    bool LibRepairPending = false;
 
     // --- output ---------------------------------------------------------------
     void Drucken1Click();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "elements/Element.h"
 #include "elements/Records.h"
@@ -54,6 +55,11 @@ public:
     int16_t SymbolWidth = 0;
     int16_t SymbolHeight = 0;
     QString Description; // at most 30 characters
+    // A library part shown with the stand-in because its symbol file could
+    // not be shown: the file's bytes (none when it was missing or unreadable),
+    // which travel with the part and its copies until a symbol is drawn.
+    bool StandIn = false;
+    std::optional<QByteArray> StandInFile;
     // No cursor while a library part is dragged: its image follows the pointer.
     TCursor DragCursor = crNone;
 

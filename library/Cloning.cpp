@@ -14,8 +14,13 @@ TBauteil* TForm1::CloneBauteil(TBauteil* Source)
     // The same limit as the schematic file's: nothing goes beyond the buffer.
     if (bits.size() > BitsBufferSize)
         throw EInOutError(QStringLiteral("Das Bauteilsymbol ist größer als 10.000 Byte und kann nicht kopiert werden."));
-    if (!BitsBuffer)
-        return CreateBauteilV3(R, bits);
-    std::memcpy(BitsBuffer, bits.constData(), static_cast<size_t>(bits.size()));
-    return CreateBauteilV3(R, QByteArray::fromRawData(reinterpret_cast<const char*>(BitsBuffer), bits.size()));
+    TBauteil* C = BitsBuffer ? nullptr : CreateBauteilV3(R, bits);
+    if (!C) {
+        std::memcpy(BitsBuffer, bits.constData(), static_cast<size_t>(bits.size()));
+        C = CreateBauteilV3(R, QByteArray::fromRawData(reinterpret_cast<const char*>(BitsBuffer), bits.size()));
+    }
+    // A stand-in's own file goes with every copy.
+    C->StandIn = Source->StandIn;
+    C->StandInFile = Source->StandInFile;
+    return C;
 }

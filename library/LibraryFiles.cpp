@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 
@@ -86,17 +87,6 @@ bool leadingInt16(const QString& line, int16_t& value)
 QString number(int n)
 {
     return QString::number(n);
-}
-
-// A free name for a file that has to make room: "k.BMP.ALT", "k.BMP.ALT2", ...
-QString freeAsideName(const QString& file)
-{
-    for (int i = 1; i < 1000; ++i) {
-        const QString name = file + (i == 1 ? QStringLiteral(".ALT") : QStringLiteral(".ALT%1").arg(i));
-        if (!QFile::exists(name))
-            return name;
-    }
-    return {};
 }
 
 } // namespace
@@ -227,144 +217,42 @@ LibPartData DecodeLibPartData(QByteArrayView Bytes, QString* Problem)
         d.Value = lines[5];
     if (lines.size() > 6)
         d.Description = lines[6].left(30);
+    // A line that is no number is damaged; lines that are only missing make
+    // the file incomplete.
+    const bool damaged = !problems.isEmpty();
     if (lines.size() < 7)
         problems << QStringLiteral("nur %1 von 7 Zeilen").arg(lines.size());
     if (Problem)
-        *Problem = problems.join(QStringLiteral(", "));
+        *Problem = problems.isEmpty() ? QString()
+                   : (damaged ? QStringLiteral("ist beschädigt (%1)") : QStringLiteral("ist unvollständig (%1)"))
+                         .arg(problems.join(QStringLiteral(", ")));
     return d;
 }
 
-TLibChange::~TLibChange()
+// "k.BMP.ALT", "k.DAT.ALT2", ... (the letter case of the program's own
+// names): its k, else 0.
+static int keptAsideNumber(const QString& name)
 {
-    if (!m_committed)
-        rollBack();
-}
-
-void TLibChange::rollBack()
-{
-    // In reverse; each undo is a removal or a rename, which needs no space.
-    while (!m_steps.empty()) {
-        const Step st = m_steps.back();
-        m_steps.pop_back();
-        switch (st.kind) {
-        case Step::Created: ::RemoveFile(st.path); break;
-        case Step::MadeDir: ::RemoveDir(st.path); break;
-        case Step::MovedAside:
-        case Step::Renamed: ::RenameFile(st.path, st.origin); break;
-        }
-    }
-}
-
-void TLibChange::failed(const QString& Error)
-{
-    rollBack();
-    throw EInOutError(Error + QStringLiteral("\n\nDie Bauteilbibliothek wurde nicht verändert."));
-}
-
-QString TLibChange::asideName(const QString& Path) const
-{
-    const QFileInfo info(Path);
-    for (int i = 1;; ++i) {
-        const QString name = info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".weg%1").arg(i);
-        if (!QFileInfo::exists(name))
-            return name;
-    }
-}
-
-void TLibChange::RequireWritable(const QString& Dir)
-{
-    const QString probe = Dir + QStringLiteral("/.drumo-probe");
-    QString error;
-    if (!WriteFileWhole(probe, QByteArray(), &error))
-        failed(error);
-    ::RemoveFile(probe);
-}
-
-void TLibChange::MakeDir(const QString& Dir)
-{
-    if (DirExists(Dir))
-        return;
-    QString error;
-    if (!::MakeDir(Dir, &error))
-        failed(error);
-    m_steps.push_back({Step::MadeDir, Dir, {}});
-}
-
-void TLibChange::move(const QString& From, const QString& To, bool Aside, bool Keep)
-{
-    QString error;
-    if (!::RenameFile(From, To, &error))
-        failed(error);
-    m_steps.push_back({Aside ? Step::MovedAside : Step::Renamed, To, From, Keep});
-}
-
-void TLibChange::Write(const QString& File, const QByteArray& Bytes)
-{
-    if (FileExists(File))
-        move(File, asideName(File), true);
-    QString error;
-    if (!WriteFileWhole(File, Bytes, &error))
-        failed(error);
-    m_steps.push_back({Step::Created, File, {}});
-}
-
-void TLibChange::Remove(const QString& File)
-{
-    if (FileExists(File))
-        move(File, asideName(File), true);
-}
-
-void TLibChange::Rename(const QString& From, const QString& To)
-{
-    if (QFileInfo::exists(From))
-        move(From, To, false);
-}
-
-void TLibChange::RemoveTree(const QString& Dir)
-{
-    if (DirExists(Dir))
-        move(Dir, asideName(Dir), true);
-}
-
-void TLibChange::SetAside(const QString& File)
-{
-    if (!FileExists(File))
-        return;
-    const QString aside = freeAsideName(File);
-    if (aside.isEmpty())
-        failed(QStringLiteral("Für die Datei %1 ist kein freier Name zu finden.").arg(File));
-    move(File, aside, true, true);
-}
-
-void TLibChange::Commit()
-{
-    m_committed = true;
-    // What is left over here is hidden and belongs to no part; a failure
-    // to remove it changes nothing the library reads.
-    for (const Step& st : m_steps) {
-        if (st.kind != Step::MovedAside || st.keep)
-            continue;
-        if (DirExists(st.path)) {
-            const QStringList files = QDir(st.path).entryList(QDir::Files | QDir::Hidden | QDir::System);
-            for (const QString& f : files)
-                ::RemoveFile(st.path + '/' + f);
-            ::RemoveDir(st.path);
-        } else {
-            ::RemoveFile(st.path);
-        }
-    }
-    m_steps.clear();
+    static const QRegularExpression kept(QStringLiteral("^([1-9][0-9]*)\\.(BMP|DAT)\\.ALT([1-9][0-9]*)?$"));
+    const QRegularExpressionMatch m = kept.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 void DeletePartFiles(TLibChange& Change, const QString& GroupDir, int Number, int Count)
 {
-    auto file = [&](int k, const char* ext) { return GroupDir + '/' + number(k) + QLatin1String(ext); };
-    Change.Remove(file(Number, ".BMP"));
-    Change.Remove(file(Number, ".DAT"));
-    for (int j = Number; j < Count; ++j) {
-        Change.Rename(file(j + 1, ".BMP"), file(j, ".BMP"));
-        Change.Rename(file(j + 1, ".DAT"), file(j, ".DAT"));
-    }
+    const QStringList names = Change.Entries(GroupDir);
+    auto filesOf = [&](int k) {
+        QStringList files{number(k) + QStringLiteral(".BMP"), number(k) + QStringLiteral(".DAT")};
+        for (const QString& n : names)
+            if (keptAsideNumber(n) == k)
+                files << n;
+        return files;
+    };
+    for (const QString& n : filesOf(Number))
+        Change.Remove(GroupDir + '/' + n);
+    for (int j = Number; j < Count; ++j)
+        for (const QString& n : filesOf(j + 1))
+            Change.Rename(GroupDir + '/' + n, GroupDir + '/' + number(j) + n.mid(number(j + 1).size()));
 }
 
 // "k.BMP" or "k.DAT" (any letter case) with 1 <= k <= Count: its k, else 0.
@@ -389,9 +277,11 @@ QStringList ForeignGroupFiles(const QString& GroupDir, int Count)
         return foreign;
     const QStringList names =
         QDir(GroupDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names)
-        if (partFileNumber(name, Count) == 0)
+    for (const QString& name : names) {
+        const int kept = keptAsideNumber(name);
+        if (partFileNumber(name, Count) == 0 && (kept == 0 || kept > Count) && !IsOwnTempName(name))
             foreign << name;
+    }
     return foreign;
 }
 
@@ -430,4 +320,33 @@ TBitmap NewLibPartSymbol()
     c->Rectangle(4, 4, 36, 36);
     b.SetMonochrome(true);
     return b;
+}
+
+QString RecoverLibrary(const QString& ProgramDir)
+{
+    const QString dir = QDir::cleanPath(ProgramDir);
+    const QString error = TLibChange::RollBackPending(dir);
+    TLibChange::LibraryReread(dir);
+    if (!error.isEmpty())
+        return error;
+    // What a crash left of the program's own: successors never renamed in,
+    // second names, what was moved aside, folders never put in place.
+    QStringList folders{dir};
+    for (const QString& g : LibGroupDirsIn(dir + '/'))
+        folders << dir + '/' + g;
+    for (const QString& folder : folders)
+        for (const QString& name :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (!IsOwnTempName(name))
+                continue;
+            const QString path = folder + '/' + name;
+            if (DirExists(path) && !QFileInfo(path).isSymLink()) {
+                for (const QString& f : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                    RemoveStep(path + '/' + f);
+                RemoveDirStep(path);
+            } else {
+                RemoveStep(path);
+            }
+        }
+    return {};
 }

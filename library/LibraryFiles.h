@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "elements/Element.h" // TSmallPoint
+#include "library/LibChange.h"
 
 class TBitmap;
 
@@ -24,6 +25,8 @@ inline constexpr int MaxLibGroupParts = 9999;
 inline constexpr int MaxLibGroups = 32767;
 inline constexpr qint64 MaxLibIndexFileSize = 4 * 1024 * 1024;
 inline constexpr qint64 MaxLibDataFileSize = 64 * 1024;
+// A symbol file shown with the stand-in travels with its part up to this size.
+inline constexpr qint64 MaxStandInFileSize = 16 * 1024 * 1024;
 
 // ProgramDir ends in "/".
 QString LibIndexFile(const QString& ProgramDir);
@@ -65,7 +68,9 @@ struct LibPartData {
 };
 QByteArray EncodeLibPartData(const LibPartData& D);
 // Takes what the file holds; a missing line or an offset that is no 16-bit
-// integer keeps the default and is named in Problem (German, empty if none).
+// integer keeps the default and is named in Problem (German, empty if none):
+// "ist beschädigt (...)" for a line that is no number, else "ist
+// unvollständig (...)".
 // The texts are not cut here; the description's 30 characters are.
 LibPartData DecodeLibPartData(QByteArrayView Bytes, QString* Problem);
 
@@ -75,60 +80,19 @@ TBitmap NewLibPartSymbol();
 
 // --- changing the library on disk --------------------------------------
 
-// The file steps of one library command, done at once through the file
-// layer and undone in reverse order unless the command commits: a command
-// either changes the library on disk whole or leaves it as it was. Files
-// and directories that go are first moved aside under hidden names and
-// only removed on Commit, so undoing needs no space on the disk.
-// A step that fails undoes the steps before it and raises EInOutError with
-// a German message that says the library is unchanged.
-class TLibChange {
-public:
-    TLibChange() = default;
-    TLibChange(const TLibChange&) = delete;
-    TLibChange& operator=(const TLibChange&) = delete;
-    ~TLibChange();
-
-    // The check before the first change: files can be written in Dir.
-    void RequireWritable(const QString& Dir);
-    // Creates Dir when it is missing.
-    void MakeDir(const QString& Dir);
-    // Replaces or creates File whole.
-    void Write(const QString& File, const QByteArray& Bytes);
-    // A missing file is no error.
-    void Remove(const QString& File);
-    // A missing source is no error; an existing target is.
-    void Rename(const QString& From, const QString& To);
-    // Moves a directory and everything in it out of the library.
-    void RemoveTree(const QString& Dir);
-    // Keeps File under a free name beside it ("k.BMP.ALT", ...): a file the
-    // change must not overwrite and must not lose. Stays on Commit.
-    void SetAside(const QString& File);
-    // The change stands; what was moved aside for it is removed.
-    void Commit();
-
-private:
-    struct Step {
-        enum Kind { Created, MadeDir, MovedAside, Renamed } kind;
-        QString path;   // what was created, or the new name
-        QString origin; // for MovedAside and Renamed: the old name
-        bool keep = false; // MovedAside that Commit leaves
-    };
-    [[noreturn]] void failed(const QString& Error);
-    // One rename as a step: of a file or folder moved aside, or renamed.
-    void move(const QString& From, const QString& To, bool Aside, bool Keep = false);
-    QString asideName(const QString& Path) const;
-    void rollBack();
-
-    std::vector<Step> m_steps;
-    bool m_committed = false;
-};
+// Before anything reads the library: a change that a crash interrupted is
+// undone, and the program's own temporary files in the library go. Empty
+// when the library is whole, else a German message (the change is undone
+// at a later start).
+QString RecoverLibrary(const QString& ProgramDir);
 
 // The part files of number Number (1-based) of a group of Count go, and
-// those of every later part move one number down, .BMP before .DAT.
+// those of every later part move one number down, .BMP before .DAT, with
+// what was kept aside for them (k.BMP.ALT, ...).
 void DeletePartFiles(TLibChange& Change, const QString& GroupDir, int Number, int Count);
 // The names in a group's directory that belong to none of its Count parts
-// (anything but 1.BMP ... Count.DAT); empty when the directory is missing.
+// (anything but 1.BMP ... Count.DAT and what was kept aside for them, and
+// the program's own temporary files); empty when the directory is missing.
 QStringList ForeignGroupFiles(const QString& GroupDir, int Count);
 // The numbered group directories (LIB_1, LIB_2, ...) in ProgramDir.
 QStringList LibGroupDirsIn(const QString& ProgramDir);

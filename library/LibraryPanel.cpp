@@ -190,8 +190,8 @@ void TForm1::NeuesBauteil1Click()
     // The labels stand at the default offsets when the data file is written.
     P->MoveTo({10, 10});
     try {
-        TLibChange change;
-        PrepareLibChange(change, true);
+        TLibChange change(ProgramDir);
+        PrepareLibChange(change);
         StoreNewLibPart(change, P, group->Parts.Count());
         QList<LibIndexEntry> entries = LibIndexEntries();
         entries[CurGroup].Count += 1;
@@ -229,8 +229,7 @@ void TForm1::NeueGruppeClick()
         if (MessageBox(this, question, QStringLiteral("Neue Bauteilgruppe"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
-    TLibChange change;
-    PrepareLibChange(change, false);
+    TLibChange change(ProgramDir);
     change.MakeDir(dir);
     QList<LibIndexEntry> entries = LibIndexEntries();
     entries << LibIndexEntry{name, 0};
@@ -257,18 +256,21 @@ void TForm1::DelGruppeClick()
     const QString dir = LibGroupDir(ProgramDir, CurGroup);
     // Foreign files would stop the removal half-way: they are found first,
     // and the group stays whole.
-    if (!ForeignGroupFiles(dir, group->Parts.Count()).isEmpty()) {
+    const QStringList foreign = ForeignGroupFiles(dir, group->Parts.Count());
+    if (!foreign.isEmpty()) {
+        const QString named = foreign.mid(0, 5).join(QStringLiteral(", ")) + (foreign.size() > 5 ? ", ..." : "");
         MessageBox(this,
                    QStringLiteral("Verzeichnis LIB_%1 enthält fremde Dateien.\n"
+                                  "Fremd sind: %2\n"
                                   "Dieses Verzeichnis muß leer sein um den Vorgang abzuschließen.\n"
                                   "Entsprechende Dateien von Hand löschen und nochmal probieren.")
-                       .arg(CurGroup + 1),
+                       .arg(CurGroup + 1)
+                       .arg(named),
                    QStringLiteral("Fehler"), MB_OK | MB_ICONERROR);
         return;
     }
     const int count = static_cast<int>(LibGroups.size());
-    TLibChange change;
-    PrepareLibChange(change, false);
+    TLibChange change(ProgramDir);
     // A missing directory is already gone; the later ones move down as well.
     change.RemoveTree(dir);
     for (int d = CurGroup + 1; d < count; ++d)
@@ -277,10 +279,8 @@ void TForm1::DelGruppeClick()
     entries.removeAt(CurGroup);
     WriteLibIndex(change, entries);
     change.Commit();
-    for (TBauteil* P : group->Parts) {
-        LibStandIns.erase(P);
+    for (TBauteil* P : group->Parts)
         FreeControl(P);
-    }
     group->Parts.Clear();
     LibGroups.remove(CurGroup);
     GruppenBox->removeItem(CurGroup);
@@ -300,8 +300,7 @@ void TForm1::RenGruppeClick()
     if (ShowModal(NeueGruppeDlg) != mrOk)
         return;
     const QString name = LibGroupName(NeueGruppeDlg->GruppenName->text());
-    TLibChange change;
-    PrepareLibChange(change, false);
+    TLibChange change(ProgramDir);
     QList<LibIndexEntry> entries = LibIndexEntries();
     entries[CurGroup].Name = name;
     WriteLibIndex(change, entries);
@@ -361,8 +360,8 @@ void TForm1::InsertClipboardIntoLib()
     // All of the clipboard's parts or none.
     QList<TBauteil*> added;
     try {
-        TLibChange change;
-        PrepareLibChange(change, true);
+        TLibChange change(ProgramDir);
+        PrepareLibChange(change);
         for (TBauteil* C : ClipBauteilList) {
             TBauteil* P = CloneBauteil(C);
             added << P;

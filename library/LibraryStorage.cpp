@@ -63,11 +63,31 @@ QByteArray partSymbolBytes(TBauteil* P)
 
 } // namespace
 
-static void giveStandInSymbol(TBauteil* P)
+// The stand-in for a symbol file that cannot be shown; the file's bytes stay
+// with the part, so every command writes them back as they were.
+static void giveStandInSymbol(TBauteil* P, const QString& SymbolFile)
 {
     P->Symbol = P->MakeSymbolHandle(NewLibPartSymbol());
     P->WorkBitmapValid = false;
     P->SetBounds(10, 10, P->SymbolWidth, P->SymbolHeight);
+    P->StandIn = true;
+    QByteArray bytes;
+    P->StandInFile.reset();
+    if (FileExists(SymbolFile) && ReadFileWhole(SymbolFile, MaxStandInFileSize, &bytes))
+        P->StandInFile = bytes;
+}
+
+// The symbol is still the stand-in, cropped or not: nothing was drawn.
+static bool showsStandIn(TBauteil* P)
+{
+    TBitmap standIn = NewLibPartSymbol();
+    auto same = [P](const TBitmap& b) {
+        return P->SymbolWidth == b.Width() && P->SymbolHeight == b.Height() && P->SymbolBits() == b.GetBitmapBits();
+    };
+    if (same(standIn))
+        return true;
+    P->TrimSymbol(standIn);
+    return same(standIn);
 }
 
 void TForm1::LoadPartLibrary()
@@ -77,6 +97,15 @@ void TForm1::LoadPartLibrary()
     ArrangeWindow();
 
     QStringList problems;
+    // An interrupted change is undone before anything is read.
+    const QString pending = RecoverLibrary(ProgramDir);
+    if (!pending.isEmpty()) {
+        problems << QStringLiteral("Eine unterbrochene Änderung der Bauteilbibliothek ließ sich nicht rückgängig "
+                                   "machen:\n%1\nSie wird beim nächsten Programmstart wiederholt; bis dahin lässt "
+                                   "sich die Bibliothek nicht verändern.")
+                        .arg(pending);
+        LibRepairPending = true;
+    }
     LibIndexRead index;
     const QString indexFile = LibIndexFile(ProgramDir);
     // Without an index the library is empty; the first new group writes one.
@@ -129,14 +158,12 @@ void TForm1::LoadPartLibrary()
                 P->LoadSymbolFile(symbolFile);
                 if (SymbolBitsSize(P->SymbolWidth, P->SymbolHeight) > BitsBufferSize) {
                     problems << QStringLiteral("Das Symbol in %1 ist größer als 10.000 Byte.").arg(symbolFile);
-                    giveStandInSymbol(P);
-                    LibStandIns.insert(P);
+                    giveStandInSymbol(P, symbolFile);
                 }
             } catch (const Exception& e) {
                 // The part keeps its place, so the later parts keep their numbers.
                 problems << e.Message();
-                giveStandInSymbol(P);
-                LibStandIns.insert(P);
+                giveStandInSymbol(P, symbolFile);
             }
             const QString dataFile = PartDataFile(ProgramDir, g, k);
             LibPartData data;
@@ -148,7 +175,7 @@ void TForm1::LoadPartLibrary()
                 } else {
                     data = DecodeLibPartData(bytes, &error);
                     if (!error.isEmpty())
-                        problems << QStringLiteral("Die Datei %1 ist unvollständig (%2).").arg(dataFile, error);
+                        problems << QStringLiteral("Die Datei %1 %2.").arg(dataFile, error);
                 }
             }
             P->DesignatorOffset = data.DesignatorOffset;
@@ -171,6 +198,11 @@ void TForm1::LoadPartLibrary()
 
 void TForm1::CheckLibIndexIntact() const
 {
+    if (LibRepairPending)
+        throw EInOutError(QStringLiteral(
+            "Eine unterbrochene Änderung der Bauteilbibliothek ließ sich beim Programmstart nicht rückgängig "
+            "machen. Damit nichts verloren geht, wird die Bibliothek in dieser Sitzung nicht verändert; beim "
+            "nächsten Programmstart wird sie repariert."));
     if (!LibIndexIntact)
         throw EInOutError(QStringLiteral(
             "Die Datei LIB.DAT war beim Programmstart beschädigt und wurde nur zum Teil gelesen. "
@@ -210,20 +242,15 @@ void TForm1::WriteLibIndex(TLibChange& Change, const QList<LibIndexEntry>& Entri
 
 void TForm1::SaveLibIndex()
 {
-    TLibChange change;
+    TLibChange change(ProgramDir);
     WriteLibIndex(change, LibIndexEntries());
     change.Commit();
 }
 
-void TForm1::PrepareLibChange(TLibChange& Change, bool GroupFiles) const
+void TForm1::PrepareLibChange(TLibChange& Change) const
 {
-    Change.RequireWritable(ProgramDir.chopped(ProgramDir.endsWith('/') ? 1 : 0));
-    if (!GroupFiles)
-        return;
     // A group whose directory went missing gets it back.
-    const QString dir = LibGroupDir(ProgramDir, CurGroup);
-    Change.MakeDir(dir);
-    Change.RequireWritable(dir);
+    Change.MakeDir(LibGroupDir(ProgramDir, CurGroup));
 }
 
 void TForm1::StoreNewLibPart(TLibChange& Change, TBauteil* P, int Number)
@@ -233,7 +260,11 @@ void TForm1::StoreNewLibPart(TLibChange& Change, TBauteil* P, int Number)
     const QString dataFile = PartDataFile(ProgramDir, CurGroup, Number);
     Change.SetAside(symbolFile);
     Change.SetAside(dataFile);
-    Change.Write(symbolFile, partSymbolBytes(P));
+    // A stand-in's file travels as it was, a missing one stays missing.
+    if (!P->StandIn)
+        Change.Write(symbolFile, partSymbolBytes(P));
+    else if (P->StandInFile)
+        Change.Write(symbolFile, *P->StandInFile);
     Change.Write(dataFile, partDataBytes(P));
 }
 
@@ -244,8 +275,8 @@ void TForm1::StoreNewLibPart(TBauteil* P)
         throw EInOutError(QStringLiteral("Es gibt keine Bauteilgruppe, die das Bauteil aufnehmen kann."));
     // The number the part gets when the caller appends it, so that part k
     // is always read from and written to the files numbered k.
-    TLibChange change;
-    PrepareLibChange(change, true);
+    TLibChange change(ProgramDir);
+    PrepareLibChange(change);
     StoreNewLibPart(change, P, group->Parts.Count());
     change.Commit();
 }
@@ -271,31 +302,28 @@ void TForm1::UMSaveLibPart(TMessage&)
     // The message comes from inside the part's own dialog: what fails is
     // said here, and the part keeps what the user gave it for this session.
     RunGuarded([&] {
-        TLibChange change;
-        PrepareLibChange(change, true);
+        TLibChange change(ProgramDir);
+        PrepareLibChange(change);
         QList<TBauteil*> drawn;
         for (TBauteil* P : parts) {
             const int i = group->Parts.IndexOf(P);
             const QString symbolFile = PartSymbolFile(ProgramDir, CurGroup, i);
             // A stand-in never goes over the file it stands in for; a symbol
             // drawn in its place keeps that file aside.
-            if (LibStandIns.count(P)) {
-                TBitmap standIn = NewLibPartSymbol();
-                const bool unchanged = P->SymbolWidth == standIn.Width() && P->SymbolHeight == standIn.Height() &&
-                                       P->SymbolBits() == standIn.GetBitmapBits();
-                if (!unchanged) {
-                    change.SetAside(symbolFile);
-                    change.Write(symbolFile, partSymbolBytes(P));
-                    drawn << P;
-                }
-            } else {
+            if (!P->StandIn) {
                 change.Write(symbolFile, partSymbolBytes(P));
+            } else if (!showsStandIn(P)) {
+                change.SetAside(symbolFile);
+                change.Write(symbolFile, partSymbolBytes(P));
+                drawn << P;
             }
             change.Write(PartDataFile(ProgramDir, CurGroup, i), partDataBytes(P));
         }
         change.Commit();
-        for (TBauteil* P : drawn)
-            LibStandIns.erase(P);
+        for (TBauteil* P : drawn) {
+            P->StandIn = false;
+            P->StandInFile.reset();
+        }
     });
     // The symbol's size may have changed, as after the popup's edit.
     ArrangeGroup(CurGroup);
@@ -319,10 +347,7 @@ void TForm1::DeleteMarkedLibParts()
         return;
     CheckLibIndexIntact();
     const QString dir = LibGroupDir(ProgramDir, CurGroup);
-    TLibChange change;
-    PrepareLibChange(change, false);
-    if (DirExists(dir))
-        change.RequireWritable(dir);
+    TLibChange change(ProgramDir);
     // The files go and move as the parts will; the parts only once the
     // disk holds the new state.
     QList<TBauteil*> kept;
@@ -349,7 +374,6 @@ void TForm1::DeleteMarkedLibParts()
             continue;
         }
         group->Parts.Delete(i);
-        LibStandIns.erase(P);
         FreeControl(P);
     }
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <csignal>
@@ -39,6 +40,12 @@ QString reason(Stage stage, int err)
     case EACCES:
     case EPERM:
         return QStringLiteral("Der Zugriff wurde verweigert.");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case EEXIST:
+        return QStringLiteral("Eine Datei dieses Namens ist schon vorhanden.");
+    case ENOTEMPTY:
+        return QStringLiteral("Es ist nicht leer.");
     default:
         break;
     }
@@ -66,12 +73,22 @@ QByteArray native(const QString& name)
     return QFile::encodeName(name);
 }
 
-// The mode a new file gets: what the target had, else 0666 less the umask.
-mode_t newFileMode(const QByteArray& target)
+QString folderOf(const QString& path)
 {
-    struct stat st;
-    if (::stat(target.constData(), &st) == 0)
-        return st.st_mode & 07777;
+    return QFileInfo(path).path();
+}
+
+QString randomSuffix()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return s;
+}
+
+mode_t defaultFileMode()
+{
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -94,6 +111,102 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
+// Writes, flushes and closes fd, and removes the file on failure.
+int fillAndClose(int fd, const QByteArray& path, const QString& fileName, const QByteArray& data)
+{
+    int err = writeAll(fd, data) ? 0 : errno;
+    if (err == 0)
+        err = injected(FileStep::Flush, fileName);
+    if (err == 0 && ::fdatasync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        ::unlink(path.constData());
+    return err;
+}
+
+int writeSuccessor(const QString& fileName, const QByteArray& data, QString* tempName, Stage* stage)
+{
+    *stage = Stage::Open;
+    const QString target = ResolvedFileName(fileName);
+    const QByteArray nativeTarget = native(target);
+    struct stat st;
+    const bool replaces = ::stat(nativeTarget.constData(), &st) == 0;
+    if (replaces && S_ISDIR(st.st_mode))
+        return EISDIR;
+    // Renaming over a file needs only the folder's permission; the file's
+    // own says whether the user may change it.
+    if (replaces && ::faccessat(AT_FDCWD, nativeTarget.constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    *stage = Stage::Write;
+    if (const int err = injected(FileStep::Write, fileName))
+        return err;
+    *stage = Stage::Open;
+    QString temp;
+    QByteArray nativeTemp;
+    int fd = -1;
+    do {
+        temp = folderOf(target) + '/' + OwnTempPrefix(QFileInfo(target).fileName()) + randomSuffix();
+        nativeTemp = native(temp);
+        fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EEXIST);
+    if (fd < 0)
+        return errno;
+    *stage = Stage::Write;
+    if (replaces) {
+        // As far as the process may: a user who is not root keeps the file's
+        // group where a member of it, else it becomes theirs.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, uid_t(-1), st.st_gid) != 0) {
+        }
+    }
+    // After the owner, which clears the set-id bits.
+    if (::fchmod(fd, replaces ? st.st_mode & 07777 : defaultFileMode()) != 0) {
+        // Not worth failing the write for: the file is only less open.
+    }
+    if (const int err = fillAndClose(fd, nativeTemp, fileName, data))
+        return err;
+    *tempName = temp;
+    return 0;
+}
+
+// Successors of the target that a crash or a kill left beside it.
+void removeStaleTemps(const QString& target)
+{
+    const QString prefix = OwnTempPrefix(QFileInfo(target).fileName());
+    const QString dir = folderOf(target);
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(prefix) && name.size() == prefix.size() + 6)
+            RemoveStep(dir + '/' + name);
+}
+
+int copyFile(const QString& from, const QString& to)
+{
+    const QByteArray src = native(from);
+    struct stat st;
+    if (::lstat(src.constData(), &st) != 0)
+        return errno;
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(src.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return errno;
+        target.truncate(n);
+        return ::symlink(target.constData(), native(to).constData()) == 0 ? 0 : errno;
+    }
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return EACCES;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return EIO;
+    const QByteArray dst = native(to);
+    const int fd = ::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    if (fd < 0)
+        return errno;
+    return fillAndClose(fd, dst, to, bytes);
+}
+
 }  // namespace
 
 void SetFileFaultHook(FileFaultHook hook)
@@ -106,37 +219,154 @@ void SurviveFileSizeLimit()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+QString OwnTempPrefix(const QString& name)
+{
+    return QStringLiteral(".drumo~") + name + QLatin1Char('~');
+}
+
+bool IsOwnTempName(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName().startsWith(QLatin1String(".drumo~"));
+}
+
+QString FileErrorReason(int err)
+{
+    return reason(Stage::Other, err);
+}
+
+QString ResolvedFileName(const QString& fileName)
+{
+    QString path = fileName;
+    // As many levels as the system itself follows.
+    for (int hops = 0; hops < 40; ++hops) {
+        const QByteArray p = native(path);
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(p.constData(), target.data(), size_t(target.size()));
+        if (n <= 0)
+            return path;
+        target.truncate(n);
+        const QString link = QFile::decodeName(target);
+        path = QDir::cleanPath(QDir::isAbsolutePath(link) ? link : folderOf(path) + '/' + link);
+    }
+    return path;
+}
+
+int WriteSuccessor(const QString& fileName, const QByteArray& data, QString* tempName)
+{
+    Stage stage;
+    return writeSuccessor(fileName, data, tempName, &stage);
+}
+
+int WriteNewFile(const QString& fileName, const QByteArray& data)
+{
+    if (const int err = injected(FileStep::Write, fileName))
+        return err;
+    const QByteArray path = native(fileName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    return fillAndClose(fd, path, fileName, data);
+}
+
+QString FreeTempName(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    for (;;) {
+        const QString name = info.path() + '/' + OwnTempPrefix(info.fileName()) + randomSuffix();
+        if (!PathExists(name))
+            return name;
+    }
+}
+
+int MakeTempDir(const QString& parent, const QString& name, QString* made)
+{
+    if (const int err = injected(FileStep::MakeDir, parent + '/' + name))
+        return err;
+    for (;;) {
+        const QString dir = FreeTempName(parent + '/' + name);
+        if (::mkdir(native(dir).constData(), 0777) == 0) {
+            *made = dir;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+}
+
+int LinkFile(const QString& from, const QString& to)
+{
+    if (const int err = injected(FileStep::Link, from, to))
+        return err;
+    if (::link(native(from).constData(), native(to).constData()) == 0)
+        return 0;
+    const int err = errno;
+    // Disks without hard links (FAT among them) say so in several ways.
+    if (err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == EXDEV || err == ENOSYS)
+        return copyFile(from, to);
+    return err;
+}
+
+int RenameStep(const QString& from, const QString& to)
+{
+    if (const int err = injected(FileStep::Rename, from, to))
+        return err;
+    return ::rename(native(from).constData(), native(to).constData()) == 0 ? 0 : errno;
+}
+
+int RemoveStep(const QString& path)
+{
+    if (const int err = injected(FileStep::Remove, path))
+        return err;
+    return ::unlink(native(path).constData()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int RemoveDirStep(const QString& dirName)
+{
+    if (const int err = injected(FileStep::RemoveDir, dirName))
+        return err;
+    return ::rmdir(native(dirName).constData()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int SyncDir(const QString& dirName)
+{
+    if (const int err = injected(FileStep::Sync, dirName))
+        return err;
+    const int fd = ::open(native(dirName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    // Some file systems cannot flush a folder; their renames are as safe as they get.
+    if (err == EINVAL || err == EROFS || err == EBADF)
+        err = 0;
+    ::close(fd);
+    return err;
+}
+
 bool WriteFileWhole(const QString& fileName, const QByteArray& data, QString* error)
 {
     const QString head = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\n").arg(fileName);
-    const QFileInfo info(fileName);
+    const QString target = ResolvedFileName(fileName);
     // A directory in the target's place is never replaced.
-    if (info.isDir())
+    if (QFileInfo(target).isDir())
         return fail(error, head + reason(Stage::Open, EISDIR));
-    const QByteArray target = native(fileName);
-    QByteArray temp = native(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return fail(error, head + reason(Stage::Open, errno));
-    int err = 0;
-    Stage stage = Stage::Write;
-    if (::fchmod(fd, newFileMode(target)) != 0) {
-        // Not worth failing the write for: the file is only less open.
-    }
-    if ((err = injected(FileStep::Write, fileName)) == 0) {
-        if (!writeAll(fd, data) || ::fdatasync(fd) != 0)
-            err = errno;
-    }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0) {
-        err = errno;
-        stage = Stage::Replace;
-    }
-    if (err != 0) {
-        ::unlink(temp.constData());
+    removeStaleTemps(target);
+    QString temp;
+    Stage stage;
+    if (const int err = writeSuccessor(fileName, data, &temp, &stage))
         return fail(error, head + reason(stage, err));
+    int err = injected(FileStep::Rename, temp, fileName);
+    if (err == 0 && ::rename(native(temp).constData(), native(target).constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(native(temp).constData());
+        return fail(error, head + reason(Stage::Replace, err));
     }
+    // The new file is in place; a folder that cannot be flushed makes it no
+    // less so for this session.
+    SyncDir(folderOf(target));
     return true;
 }
 
@@ -174,22 +404,14 @@ bool ReadFileWhole(const QString& fileName, qint64 maxSize, QByteArray* data, QS
 bool RemoveFile(const QString& fileName, QString* error)
 {
     const QString head = QStringLiteral("Die Datei %1 konnte nicht gelöscht werden.\n").arg(fileName);
-    int err = injected(FileStep::Remove, fileName);
-    if (err == 0 && ::unlink(native(fileName).constData()) != 0 && errno != ENOENT)
-        err = errno;
+    const int err = RemoveStep(fileName);
     return err == 0 || fail(error, head + reason(Stage::Other, err));
 }
 
 bool RenameFile(const QString& from, const QString& to, QString* error)
 {
     const QString head = QStringLiteral("Die Datei %1 konnte nicht in %2 umbenannt werden.\n").arg(from, to);
-    int err = injected(FileStep::Rename, from, to);
-    if (err == 0 && QFileInfo::exists(to))
-        err = EEXIST;
-    if (err == 0 && ::rename(native(from).constData(), native(to).constData()) != 0)
-        err = errno;
-    if (err == EEXIST)
-        return fail(error, head + QStringLiteral("Eine Datei dieses Namens ist schon vorhanden."));
+    const int err = PathExists(to) ? EEXIST : RenameStep(from, to);
     return err == 0 || fail(error, head + reason(Stage::Other, err));
 }
 
@@ -209,11 +431,9 @@ bool RemoveDir(const QString& dirName, QString* error)
     const QString head = QStringLiteral("Das Verzeichnis %1 konnte nicht entfernt werden.\n").arg(dirName);
     if (!DirExists(dirName))
         return true;
-    int err = injected(FileStep::RemoveDir, dirName);
-    if (err == 0 && ::rmdir(native(dirName).constData()) != 0)
-        err = errno;
-    if (err == ENOTEMPTY || err == EEXIST)
-        return fail(error, head + QStringLiteral("Es ist nicht leer."));
+    int err = RemoveDirStep(dirName);
+    if (err == EEXIST)
+        err = ENOTEMPTY;
     return err == 0 || fail(error, head + reason(Stage::Other, err));
 }
 
@@ -226,4 +446,10 @@ bool FileExists(const QString& fileName)
 bool DirExists(const QString& dirName)
 {
     return QFileInfo(dirName).isDir();
+}
+
+bool PathExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/Drumo.h"
 #include "editor/Program.h"
@@ -21,6 +23,13 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
 }
 
 // The main window over a settings folder of the test's own, nothing asked
@@ -178,6 +187,69 @@ TEST_F(Settings, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile)
     EXPECT_TRUE(boxes[0].text.contains("nicht genug Platz")) << boxes[0].text.toStdString();
     EXPECT_EQ(readFile(plan), "alt");
     EXPECT_EQ(QDir(QFileInfo(plan).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.DRU"});
+}
+
+// The schematic and the settings are saved as the file system says: a
+// link is written through to its target, in another folder too, and stays
+// a link; the file keeps its mode.
+TEST_F(Settings, SchematicAndSettingsAreWrittenThroughLinksAndKeepTheirMode)
+{
+    const QString elsewhere = testenv::freshDir("elsewhere");
+    const QString plans = testenv::freshDir("plans");
+    ASSERT_TRUE(WriteFileWhole(elsewhere + "/echt.DRU", "alt"));
+    ASSERT_TRUE(WriteFileWhole(elsewhere + "/DRUMO.INI", "[Eigenes]\r\nWert=1\r\n"));
+    for (const char* name : {"/echt.DRU", "/DRUMO.INI"})
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere + name).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(elsewhere + "/echt.DRU", plans + "/plan.DRU"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/DRUMO.INI", windir + "/DRUMO.INI"));
+    start();
+    EXPECT_TRUE(form->SavePlan(plans + "/plan.DRU"));
+    form->Statuszeile1Click();
+    quit();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    for (const QString& link : {plans + "/plan.DRU", windir + "/DRUMO.INI"})
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+    // A schematic, its title block first.
+    EXPECT_GT(readFile(elsewhere + "/echt.DRU").size(), 325);
+    const QByteArray ini = readFile(elsewhere + "/DRUMO.INI");
+    EXPECT_TRUE(ini.contains("Wert=1") && ini.contains("Statuszeile=0")) << ini.toStdString();
+    EXPECT_EQ(modeOf(elsewhere + "/echt.DRU"), 0640u);
+    EXPECT_EQ(modeOf(elsewhere + "/DRUMO.INI"), 0640u);
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A schematic the user may not write is not replaced (the tests run as
+// root: the save runs as "nobody", in a child that checks it and ends).
+[[noreturn]] void saveReadOnlyAsUser(TForm1* form, const QList<ModalRequest>* boxes)
+{
+    QByteArray templ = "/tmp/drumo-plan-XXXXXX";
+    if (!::mkdtemp(templ.data()))
+        std::_Exit(2);
+    const QString plan = QString::fromLocal8Bit(templ) + "/plan.DRU";
+    if (!WriteFileWhole(plan, "alt") || ::chmod(QFile::encodeName(plan).constData(), 0444) != 0)
+        std::_Exit(2);
+    if (::geteuid() == 0 &&
+        (::chown(templ.constData(), 65534, 65534) != 0 || ::chown(QFile::encodeName(plan).constData(), 65534, 65534) ||
+         ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        std::_Exit(2);
+    const bool saved = form->SavePlan(plan);
+    const QString said = boxes->isEmpty() ? QString() : boxes->back().text;
+    const bool right =
+        !saved && readFile(plan) == "alt" &&
+        said == QString::fromUtf8("Die Datei %1 konnte nicht geschrieben werden.\nDer Zugriff wurde verweigert.").arg(plan) &&
+        QDir(QString::fromLocal8Bit(templ)).entryList(QDir::Files | QDir::Hidden) == QStringList{"plan.DRU"};
+    fprintf(stderr, "%s\n", qPrintable(said));
+    QDir(QString::fromLocal8Bit(templ)).removeRecursively();
+    std::_Exit(right ? 0 : 3);
+}
+
+using SettingsDeathTest = Settings;
+
+TEST_F(SettingsDeathTest, ASchematicTheUserMayNotWriteIsNotReplaced)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    start();
+    EXPECT_EXIT(saveReadOnlyAsUser(form.get(), &boxes), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

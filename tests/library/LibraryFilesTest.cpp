@@ -149,17 +149,23 @@ TEST_F(LibFileSteps, DeletingAPartMovesTheLaterOnesDownBmpBeforeDat)
     for (int k : {1, 2, 4}) // part 3 has no data file
         touch(QString("%1.DAT").arg(k), "d" + QByteArray::number(k));
     touch("9.BMP", "fremd");
+    // What was kept aside for a part follows it, and goes with it.
+    touch("2.BMP.ALT", "a2");
+    touch("3.BMP.ALT", "a3");
+    touch("4.DAT.ALT2", "a4");
     {
-        TLibChange change;
+        TLibChange change(dir);
         DeletePartFiles(change, dir.chopped(1), 2, 4);
         change.Commit();
     }
-    EXPECT_EQ(files(), (QStringList{"1.BMP", "1.DAT", "2.BMP", "3.BMP", "3.DAT", "9.BMP"}));
+    EXPECT_EQ(files(), (QStringList{"1.BMP", "1.DAT", "2.BMP", "2.BMP.ALT", "3.BMP", "3.DAT", "3.DAT.ALT2", "9.BMP"}));
     EXPECT_EQ(readFile(dir + "2.BMP"), "3");
+    EXPECT_EQ(readFile(dir + "2.BMP.ALT"), "a3");
     EXPECT_EQ(readFile(dir + "3.BMP"), "4");
     EXPECT_EQ(readFile(dir + "3.DAT"), "d4");
+    EXPECT_EQ(readFile(dir + "3.DAT.ALT2"), "a4");
     // Nothing is left beside them, not even hidden.
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 6);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 8);
 }
 
 TEST_F(LibFileSteps, FilesInTheWayOfANewPartAreKeptUnderAFreeName)
@@ -168,7 +174,7 @@ TEST_F(LibFileSteps, FilesInTheWayOfANewPartAreKeptUnderAFreeName)
     touch("4.BMP.ALT", "noch älter");
     touch("4.DAT", "daten");
     {
-        TLibChange change;
+        TLibChange change(dir);
         change.SetAside(dir + "4.BMP");
         change.SetAside(dir + "4.DAT");
         change.SetAside(dir + "5.BMP"); // nothing there: nothing happens
@@ -190,14 +196,15 @@ TEST_F(LibFileSteps, AChangeThatIsNotCommittedLeavesEveryByteAsItWas)
     touch("LIB_2/1.BMP", "c1");
     const auto before = snapshot(dir);
     {
-        TLibChange change;
+        TLibChange change(dir);
         DeletePartFiles(change, dir + "LIB_1", 1, 2);
         change.Write(dir + "LIB_1/5.DAT", "neu");
         change.Write(dir + "LIB.DAT", "neu");
         change.MakeDir(dir + "LIB_3");
         change.SetAside(dir + "LIB_2/1.BMP");
         change.RemoveTree(dir + "LIB_2");
-        EXPECT_NE(snapshot(dir), before);
+        // Nothing happens before the change commits.
+        EXPECT_EQ(snapshot(dir), before);
     }
     EXPECT_EQ(snapshot(dir), before);
 }
@@ -210,9 +217,10 @@ TEST_F(LibFileSteps, AFailedStepUndoesTheEarlierOnesAndSaysSo)
     const auto before = snapshot(dir);
     SetFileFaultHook([&](const FileStep& s) { return s.op == FileStep::Write && s.path.endsWith("LIB.DAT") ? ENOSPC : 0; });
     try {
-        TLibChange change;
+        TLibChange change(dir);
         DeletePartFiles(change, dir.chopped(1), 1, 2);
         change.Write(dir + "LIB.DAT", "neu");
+        change.Commit();
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.Message().contains("nicht genug Platz")) << e.Message().toStdString();
@@ -226,9 +234,12 @@ TEST_F(LibFileSteps, ForeignFilesAndPresentPartsOfAGroupFolder)
 {
     EXPECT_TRUE(ForeignGroupFiles(dir + "fehlt", 3).isEmpty());
     EXPECT_EQ(LastPartFileNumber(dir + "fehlt", 3), 0);
-    for (const char* name : {"1.BMP", "2.dat", "3.BMP", "03.BMP", "4.BMP", "3.BMP.ALT", "notiz.txt"})
+    // What was kept aside belongs to its part; the program's own temporary
+    // files belong to nobody.
+    for (const char* name :
+         {"1.BMP", "2.dat", "3.BMP", "03.BMP", "4.BMP", "3.BMP.ALT", "4.DAT.ALT2", "notiz.txt", ".drumo~1.BMP~Ab3dE1"})
         touch(name, "x");
-    EXPECT_EQ(ForeignGroupFiles(dir, 3), (QStringList{"03.BMP", "3.BMP.ALT", "4.BMP", "notiz.txt"}));
+    EXPECT_EQ(ForeignGroupFiles(dir, 3), (QStringList{"03.BMP", "4.BMP", "4.DAT.ALT2", "notiz.txt"}));
     EXPECT_EQ(LastPartFileNumber(dir, 3), 3);
     EXPECT_EQ(LastPartFileNumber(dir, 9999), 4);
     EXPECT_EQ(LastPartFileNumber(dir, 2), 2);

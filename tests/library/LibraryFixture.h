@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +20,7 @@
 #include "editor/SBEx.h"
 #include "editor/Program.h"
 #include "elements/Bauteil.h"
+#include "library/Grp_Dlg.h"
 #include "library/LibGroup.h"
 #include "platform/Bitmap.h"
 #include "platform/Controls.h"
@@ -122,6 +124,33 @@ protected:
         form->resize(800, 600);
         form->show();
         QApplication::processEvents();
+    }
+
+    // No program running, and a new, empty program folder.
+    void freshFolder()
+    {
+        if (form)
+            FreeForms(form.release());
+        dir = testenv::freshDir("lib") + "/";
+        setenv("DRUMO_PROGRAMDIR", dir.toLocal8Bit().constData(), 1);
+        asked.clear();
+        answers.clear();
+        onForm = nullptr;
+    }
+    // A start after the end of the program.
+    void restart()
+    {
+        FreeForms(form.release());
+        asked.clear();
+        start();
+    }
+    // The group-name dialog is confirmed with this name.
+    void nameDialogGives(const QString& name)
+    {
+        onForm = [name](const ModalRequest&) {
+            NeueGruppeDlg->GruppenName->setText(name);
+            return ModalAnswer{mrOk, {}};
+        };
     }
 
     void choose(int g)

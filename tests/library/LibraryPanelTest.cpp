@@ -406,6 +406,8 @@ TEST_F(Panel, AGroupWhoseDirectoryHoldsForeignFilesStaysWhole)
     EXPECT_TRUE(error.text.startsWith(QString::fromUtf8("Verzeichnis LIB_2 enthält fremde Dateien.")))
         << error.text.toStdString();
     EXPECT_TRUE(error.text.contains(QString::fromUtf8("muß leer sein")));
+    // The user learns which files are meant, hidden ones too.
+    EXPECT_TRUE(error.text.contains("notiz.txt")) << error.text.toStdString();
     EXPECT_EQ(error.flags & 0xF0, unsigned(MB_ICONERROR));
     // Found before anything went: the group keeps its parts and files.
     ASSERT_EQ(form->LibGroups.size(), 3);

@@ -169,13 +169,17 @@ TEST_F(Storage, DamagedPartFilesAreReportedAndTheirPartsKeepTheirPlaces)
     QFile::remove(file(0, 2, "BMP"));
     writeFile(file(0, 3, "BMP"), "kein Bild");
     writeFile(file(0, 4, "DAT"), lines({"x", "-4"}));
+    writeFile(file(0, 1, "DAT"), lines({"1", "2", "3", "4", "R"}));
     start();
     ASSERT_EQ(group(0)->Parts.Count(), 4);
     ASSERT_EQ(boxes().size(), 1);
     const QString text = boxes()[0].text;
     EXPECT_TRUE(text.contains("2.BMP")) << text.toStdString();
     EXPECT_TRUE(text.contains("3.BMP")) << text.toStdString();
-    EXPECT_TRUE(text.contains("4.DAT")) << text.toStdString();
+    // A line that is no number is damaged; missing lines make a file incomplete.
+    EXPECT_TRUE(text.contains(QString::fromUtf8("4.DAT ist beschädigt (Zeile 1 ist keine Zahl, nur 2 von 7 Zeilen)")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("1.DAT ist unvollständig (nur 5 von 7 Zeilen)"))) << text.toStdString();
     // Stand-ins keep the numbering: part 4 is still read from its own files.
     EXPECT_EQ(part(0, 1)->Width(), 41);
     EXPECT_EQ(part(0, 2)->Width(), 41);

@@ -1,8 +1,10 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "editor/Drumo.h"
 #include "editor/Program.h"
@@ -128,6 +130,28 @@ TEST_F(PartsListWindow, TypedTabIsSavedAsTab)
     StList->SB_SaveClick();
     EXPECT_EQ(readAll(dir + "/tab.lst"), QByteArray("R1\t= 1k\r\n"));
     StList->hide();
+}
+
+// Saved through a link to another folder: the link stays, the file it
+// leads to gets the lines and keeps its mode.
+TEST_F(PartsListWindow, SaveWritesThroughALinkAndKeepsTheMode)
+{
+    const QString elsewhere = testenv::freshDir("elsewhere");
+    const QString target = elsewhere + "/echt.LST";
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(target, dir + "/LISTE.LST"));
+    StList->SetLines({"R1"});
+    fileName = dir + "/LISTE.LST";
+    StList->SB_SaveClick();
+    EXPECT_TRUE(QFileInfo(dir + "/LISTE.LST").isSymLink());
+    EXPECT_EQ(readAll(target), QByteArray("R1\r\n"));
+    struct stat st {};
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"echt.LST"});
 }
 
 TEST_F(PartsListWindow, FailedSaveRaisesAndKeepsTheOpenName)
