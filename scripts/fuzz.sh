@@ -49,7 +49,8 @@ done
 failed=0
 for i in "${!TARGETS[@]}"; do
     read -r name _ <<<"${TARGETS[$i]}"
-    if ! wait "${pids[$i]}"; then
+    # A finding is also in the log, should the exit status get lost.
+    if ! wait "${pids[$i]}" || grep -q '^SUMMARY: ' "$OUT/logs/$name.log"; then
         failed=1
         echo "$name: FEHLER, siehe $OUT/logs/$name.log"
     fi
