@@ -606,7 +606,8 @@ PlanPart asBuilt(const TBauteilRecordV2& read, const PlanPart& back)
     r.IsLibraryItem = read.IsLibraryItem;
     r.DesignatorLabel = read.DesignatorLabel;
     r.ValueLabel = read.ValueLabel;
-    const bool moved = r.SymbolWidth != read.Symbol.Width || r.SymbolHeight != read.Symbol.Height;
+    // An origin's coordinate below 0 counts as 0.
+    const bool moved = read.Origin.X > 0 || read.Origin.Y > 0;
     r.Width = moved ? r.SymbolWidth : std::max<int16_t>(read.Width, 0);
     r.Height = moved ? r.SymbolHeight : std::max<int16_t>(read.Height, 0);
     r.Description = read.Description;
