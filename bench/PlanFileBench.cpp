@@ -1,14 +1,15 @@
 // Large schematics on a shown, maximised main window, each measure beside
-// its floor: opening beside as many small painted child widgets on a
-// scrolled 6000 x 6000 panel, saving beside writing the same bytes raw,
-// pasting beside opening the pasted elements. Every time runs until the
-// window has painted what it shows (the X server included).
+// its floor: opening beside Qt's best case for as many small painted child
+// widgets on a scrolled 6000 x 6000 panel, saving beside writing the same
+// bytes raw, pasting beside opening the pasted elements. Every time runs
+// until the window has painted what it shows (the X server included).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -248,8 +249,13 @@ void BM_Open(benchmark::State& state)
     state.counters["file_KiB"] = double(QFile(path).size()) / 1024.0;
 }
 
-// Opening's floor: as many small painted child widgets on a scrolled
-// 6000 x 6000 panel of a shown, maximised window.
+// Opening's floor: Qt at its fastest for as many small painted child
+// widgets, at the schematics' density, on a 6000 x 6000 panel in the scroll
+// area of a shown, maximised window. They are made on the panel while it is
+// hidden, so that none is shown or painted on its own, and shown with it
+// once. Each shown child asks for a repaint of its own, and Qt repaints n
+// such children in n x n steps (each looks at the siblings above it): their
+// requests give way to one of the panel's, which paints the same once.
 class Painted : public QWidget {
 public:
     using QWidget::QWidget;
@@ -265,26 +271,30 @@ protected:
 void BM_OpenFloor(benchmark::State& state)
 {
     const int n = controlsOf(state);
+    const int extent = extentFor(n);
     QWidget window;
-    auto* box = new QScrollArea(&window);
+    auto* box = new QScrollArea;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
     window.showMaximized();
     settle();
-    box->setGeometry(window.rect());
     for (auto _ : state) {
-        auto* panel = new QWidget;
-        panel->resize(6000, 6000);
-        box->setWidget(panel);
-        settle();
         state.SetIterationTime(seconds([&] {
+            auto* panel = new QWidget;
+            panel->resize(6000, 6000);
             for (int i = 0; i < n; ++i) {
-                auto* w = new Painted(panel);
-                const QPoint at = spread(i, n, 30);
-                w->setGeometry(at.x(), at.y(), 20, 10);
-                w->show();
+                const QPoint at = spread(i, n, 30, extent);
+                (new Painted(panel))->setGeometry(at.x(), at.y(), 20, 10);
             }
+            // Shows the panel, and with it every child.
+            box->setWidget(panel);
+            QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
+            panel->update();
             settle();
         }));
         delete box->takeWidget();
+        settle();
     }
     state.counters["controls"] = n;
 }

@@ -477,11 +477,14 @@ void TBauteil::LoadFromRecordV2(const TBauteilRecordV2& R)
     SetBounds(R.x + Origin.X, R.y + Origin.Y, R.Width, R.Height);
     Group = R.Group;
     // Version 2.0 parts had their reference point inside the symbol; from
-    // 3.0 on it is the top-left corner, so the image keeps its place.
+    // 3.0 on it is the top-left corner, so the image keeps its place. The
+    // grown canvas holds the whole drawing, a negative shift leaving it at
+    // the corner: the part then moves by as much as the drawing did.
     if (Origin.X != 0 || Origin.Y != 0) {
-        ShiftSymbol(4 - Origin.X, 4 - Origin.Y);
+        const int dx = 4 - Origin.X, dy = 4 - Origin.Y;
+        ShiftSymbol(dx, dy);
         Origin = {0, 0};
-        SetBounds(Left() - 4, Top() - 4, Width(), Height());
+        SetBounds(R.x - std::max(dx, 0), R.y - std::max(dy, 0), Width(), Height());
     }
 }
 

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 DRUMO_EXTRA_PKGS="xvfb openbox x11-utils" bash scripts/install-deps.sh
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDRUMO_BENCH=ON -DDRUMO_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)"
+cmake --build build/bench -j"${JOBS:-$(nproc)}"
 
 xvfb_pid="" wm_pid=""
 cleanup() {

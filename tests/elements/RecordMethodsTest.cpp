@@ -187,7 +187,9 @@ TEST(PartRecords, Version2SymbolBlockAndOriginNormalisation)
 
     // Other origins move the drawing by (4, 4) minus the origin, on a canvas
     // large enough to hold it whole; the part moves so that the drawing's
-    // first pixel lands on (x, y) of the surface.
+    // first pixel lands on (x, y) of the surface. An origin beyond 4 (one
+    // beyond the block is taken at its edge) leaves the drawing at the
+    // canvas's corner.
     struct Case {
         int ox, oy;
         QRect bounds;
@@ -196,6 +198,9 @@ TEST(PartRecords, Version2SymbolBlockAndOriginNormalisation)
         {1, 2, {47, 58, 12, 8}, {3, 2}},
         {0, 3, {46, 59, 13, 8}, {4, 1}},
         {3, 0, {49, 56, 12, 9}, {1, 4}},
+        {6, 5, {50, 60, 12, 8}, {0, 0}},
+        {2, 7, {48, 60, 12, 8}, {2, 0}},
+        {109, 114, {50, 60, 12, 8}, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.ox << "," << c.oy);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PlanFile.h"
+#include "editor/PlanFixtures.h"
 #include "fuzz/FuzzChecks.h"
 #include "platform/SafeFile.h"
 
@@ -37,18 +38,69 @@ TEST(FuzzCorpus, EveryTargetPassesOnItsCorpus)
     }
 }
 
-// The schematic corpus is the elements' too: every file the reader takes
-// builds elements that save as they were built.
-TEST(FuzzCorpus, SchematicCorpusBuildsElements)
+// The two schematic corpora are each other's too: every file passes the
+// file's check and the elements' one.
+TEST(FuzzCorpus, SchematicCorporaPassBothSchematicChecks)
 {
-    for (const QFileInfo& f : corpus("corpus")) {
-        QByteArray bytes;
-        ASSERT_TRUE(ReadFileWhole(f.filePath(), 64 * 1024 * 1024, &bytes));
-        EXPECT_TRUE(CheckPlanElements(bytes)) << f.fileName().toStdString();
-    }
+    for (const char* dir : {"corpus", "corpus-elements"})
+        for (const QFileInfo& f : corpus(dir)) {
+            QByteArray bytes;
+            ASSERT_TRUE(ReadFileWhole(f.filePath(), 64 * 1024 * 1024, &bytes));
+            const std::string name = dir + ("/" + f.fileName().toStdString());
+            EXPECT_TRUE(CheckPlanFile(bytes)) << "PlanFile: " << name;
+            EXPECT_TRUE(CheckPlanElements(bytes)) << "PlanElements: " << name;
+        }
 }
 
 namespace {
+
+// A 2.0 schematic whose every field differs from a new element's: a part
+// whose drawing moves to the new reference point and one whose stays, labels
+// and texts with fonts and flags of their own, a line drawn from its right
+// end, and groups everywhere.
+PlanV2 v2Fields()
+{
+    PlanV2 plan;
+    plan.UserInfo = {QStringLiteral("Jürgen"), QStringLiteral("01.02.93"), QStringLiteral("03.04.94"),
+                     QStringLiteral("Verstärker")};
+    for (const auto& [origin, group] : {std::pair{TPoint16{2, 3}, int16_t(3)}, std::pair{TPoint16{0, 0}, int16_t(-2)}}) {
+        TBauteilRecordV2 r = planfix::partV2(origin.X, origin.Y, 100 * (group + 3), 60, 9 + group * 4, 12);
+        r.Symbol.SetBlack(8, 0, true);
+        r.IsLibraryItem = group > 0;
+        r.DesignatorLabel.Text = QStringLiteral("R#");
+        r.DesignatorLabel.ShownText = QStringLiteral("R3");
+        r.DesignatorLabel.Origin = {1, 2};
+        r.DesignatorLabel.FontName.clear();
+        r.DesignatorLabel.FontSize = 9;
+        r.DesignatorLabel.FontStyle = TTextRecordV2::fsBold | TTextRecordV2::fsUnderline;
+        r.DesignatorLabel.EditorMode = true;
+        r.DesignatorLabel.Group = 4;
+        r.ValueLabel.FontName = QStringLiteral("Courier New");
+        r.ValueLabel.IsPartLabel = false;
+        r.DesignatorOffset = {11, -2};
+        r.Width = int16_t(group * 5);
+        r.Group = group;
+        plan.Parts.push_back(r);
+    }
+    TTextRecordV2 t = planfix::label(QStringLiteral("Ä#"), QStringLiteral("Ä1"), 40, 400);
+    t.Origin = {5, 6};
+    t.FontStyle = TTextRecordV2::fsItalic | TTextRecordV2::fsStrikeOut;
+    t.EditorMode = true;
+    t.Group = 7;
+    plan.Texts.push_back(t);
+    TLineRecordV2 l;
+    l.Origin = {7, 9};
+    l.StartPoint = {40, 10};
+    l.EndPoint = {0, 10};
+    l.Group = 5;
+    plan.Lines.push_back(l);
+    TPunktRecordV2 d;
+    d.x = -4;
+    d.y = 32760;
+    d.Group = 6;
+    plan.Punkte.push_back(d);
+    return plan;
+}
 
 // Elements at the edges of what their records hold: origins and places at
 // both ends of 16 bits, huge and negative sizes and font sizes, every flag.
@@ -94,7 +146,7 @@ std::vector<std::pair<QString, QByteArray>> elementSeeds()
         part.Bits = QByteArray(4, '\x55');
         plan.Parts.push_back(part);
     }
-    return {{"seed-edges.dru", WritePlanFile(plan, QString()).Bytes}};
+    return {{"seed-edges.dru", WritePlanFile(plan, QString()).Bytes}, {"seed-v2-fields.dru", planfix::encodeV2(v2Fields())}};
 }
 
 } // namespace
