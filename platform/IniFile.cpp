@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include "platform/Dirs.h"
 #include "platform/Exceptions.h"
@@ -129,8 +130,11 @@ QString TIniText::ReadString(const QString& section, const QString& ident, const
         return def;
     const QString& l = m_lines[k];
     const QString raw = trimBlanks(l.mid(l.indexOf('=') + 1));
-    if (raw.startsWith(kUtf8Mark))
-        return leftWhole(QString::fromUtf8(ToWin1252(raw.mid(kUtf8Mark.size()))), kMaxValue);
+    if (raw.startsWith(kUtf8Mark)) {
+        // A name may itself begin with the mark's character: keep it.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return leftWhole(utf8(ToWin1252(raw.mid(kUtf8Mark.size()))), kMaxValue);
+    }
     QString v = raw.trimmed();
     if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
         v = v.mid(1, v.size() - 2);

@@ -101,18 +101,21 @@ TEST(IniFile, ValuesOutsideWindows1252ComeBackAsTheyWere)
     QString path = testenv::freshDir("ini") + "/H.INI";
     const QString polish = QString::fromUtf8("/home/a/plan-łódź.DRU");
     const QString marked = QString::fromUtf8("\u00EF\u00BB\u00BFkein Zeichen");
+    const QString zeroWidth = QChar(0xFEFF) + QStringLiteral("/plan.DRU");
     {
         TIniFile ini(path);
         ini.WriteString("History", "D1", polish);
         ini.WriteString("History", "D2", "Größe.DRU");
         ini.WriteString("History", "D3", marked);
+        ini.WriteString("History", "D4", zeroWidth);
     }
     EXPECT_EQ(readFile(path), "[History]\r\nD1=\xEF\xBB\xBF" + polish.toUtf8() + "\r\nD2=Gr\xF6\xDF" "e.DRU\r\nD3=\xEF\xBB\xBF" +
-                                  marked.toUtf8() + "\r\n");
+                                  marked.toUtf8() + "\r\nD4=\xEF\xBB\xBF" + zeroWidth.toUtf8() + "\r\n");
     TIniFile again(path);
     EXPECT_EQ(again.ReadString("History", "D1", ""), polish);
     EXPECT_EQ(again.ReadString("History", "D2", ""), "Größe.DRU");
     EXPECT_EQ(again.ReadString("History", "D3", ""), marked);
+    EXPECT_EQ(again.ReadString("History", "D4", ""), zeroWidth);
 }
 
 TEST(IniFile, AFailedWriteRaisesOnceAndKeepsTheValuesForTheSession)
