@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only when missing.
 set -e
 PKGS="build-essential cmake qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev
-      libbenchmark-dev fonts-liberation fontconfig libxcb1-dev xvfb openbox poppler-utils"
+      libbenchmark-dev fonts-liberation fontconfig libxcb1-dev libxcb-xinput-dev xvfb openbox poppler-utils"
 [ -n "$DRUMO_EXTRA_PKGS" ] && PKGS="$PKGS $DRUMO_EXTRA_PKGS"
 missing=""
 for p in $PKGS; do
