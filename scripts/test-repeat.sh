@@ -51,8 +51,6 @@ failed_runs=0
 echo "$RUNS runs of the $LABEL tests, $LOAD of $CORES cores kept busy, ctest -j$JOBS"
 for ((run = 1; run <= RUNS; run++)); do
     log="$LOGS/$LABEL-run$run.log"
-    failed="$TST/Testing/Temporary/LastTestsFailed.log"
-    rm -f "$failed"
     start=$SECONDS
     (cd "$TST" && ctest -L "$LABEL" --output-on-failure -j"$JOBS" --timeout 300) >"$log" 2>&1
     rc=$?
@@ -64,14 +62,11 @@ for ((run = 1; run <= RUNS; run++)); do
     fi
     failed_runs=$((failed_runs + 1))
     echo "run $run: ${summary:-ctest failed with $rc} ($((SECONDS - start)) s), log: $log"
-    if [ -f "$failed" ]; then
-        # Lines "number:name".
-        while IFS= read -r line; do
-            name="${line#*:}"
-            failures["$name"]=$((${failures["$name"]:-0} + 1))
-            echo "    $name"
-        done <"$failed"
-    fi
+    # ctest's closing list: a line "<tab>number - name (how)" a test.
+    while IFS= read -r name; do
+        failures["$name"]=$((${failures["$name"]:-0} + 1))
+        echo "    $name"
+    done < <(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/s/^[[:space:]]\+[0-9]\+ - \(.*\) (.*)$/\1/p' "$log")
 done
 stop_load
 

@@ -432,7 +432,9 @@ std::string unsettled(xcb_connection_t* c, QWidget* top)
 
 void movePointer(QPoint global)
 {
-    xcb_connection_t* c = onRealX() ? connection() : nullptr;
+    // Only a pointer held here moves without sending events (and is no one's
+    // own mouse).
+    xcb_connection_t* c = holder && onRealX() ? connection() : nullptr;
     if (!c)
         return;
     // On Qt's own connection: its next question for the pointer comes after.
@@ -471,17 +473,54 @@ void parkPointer()
     return ::testing::AssertionFailure() << name << " kommt nicht zur Ruhe: " << why;
 }
 
+namespace {
+
+// The window's frame as the screen shows it: on a real X server the window
+// manager's frame around it. QWidget::frameGeometry keeps the frame Qt knew
+// at the last move, which may be none.
+QRect frameOnScreen(QWidget* window)
+{
+    xcb_connection_t* c = onRealX() ? connection() : nullptr;
+    if (!c || !window->windowHandle())
+        return window->frameGeometry();
+    const xcb_window_t root = rootOf(c);
+    xcb_window_t w = xcb_window_t(window->windowHandle()->winId());
+    for (;;) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        const xcb_window_t parent = t ? t->parent : root;
+        std::free(t);
+        if (parent == root || parent == XCB_NONE)
+            break;
+        w = parent;
+    }
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+    QRect r;
+    if (g && at)
+        r = QRect(at->dst_x, at->dst_y, g->width, g->height)
+                .adjusted(-g->border_width, -g->border_width, g->border_width, g->border_width);
+    std::free(g);
+    std::free(at);
+    return r;
+}
+
+} // namespace
+
 ::testing::AssertionResult atScreenCentre(QWidget* window)
 {
+    QRect frame;
     QPoint off;
     const auto centred = [&] {
-        off = window->frameGeometry().center() - window->screen()->availableGeometry().center();
+        frame = frameOnScreen(window);
+        off = frame.center() - window->screen()->availableGeometry().center();
         return off.manhattanLength() <= 2;
     };
     if (centred() || QTest::qWaitFor(centred))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "die Mitte des Rahmens bleibt um " << off.x() << "," << off.y()
-                                         << " neben der Bildschirmmitte";
+    return ::testing::AssertionFailure() << "die Mitte des Rahmens " << frame.x() << "," << frame.y() << " "
+                                         << frame.width() << "x" << frame.height() << " bleibt um " << off.x()
+                                         << "," << off.y() << " neben der Bildschirmmitte";
 }
 
 } // namespace testenv

@@ -23,20 +23,20 @@ bool onRealX();
 
 // Puts the real pointer where a test's input is, so that what asks the
 // window system where the pointer is (QCursor::pos) finds it there. No
-// window gets an event from it. Nothing on the offscreen platform.
+// window gets an event from it. Only on a display of this process's own.
 void movePointer(QPoint global);
 // The pointer to the screen's bottom-right corner, beside the windows a test
 // shows; before every test on a display of this process's own.
 void parkPointer();
 
-// Done once the window system has done what was asked of the window (of w)
-// so far: the window shown, framed and placed by the window manager, and its
+// Done once the window system has done what was asked so far of w's window:
+// the window shown, framed and placed by the window manager, and its
 // geometry as Qt knows it the one on the screen. Fails with what is missing
 // when that does not come. At once on the offscreen platform.
 ::testing::AssertionResult settled(QWidget* w);
 // Done once the window's frame, caption and border included, has come to the
-// middle of the free screen (within 2 pixels, as window managers round);
-// fails with how far off it stays.
+// middle of the free screen (within 2 pixels, as window managers round), as
+// the screen shows it; fails with how far off it stays.
 ::testing::AssertionResult atScreenCentre(QWidget* window);
 
 // What a shown top-level window asks of the window manager for its frame
