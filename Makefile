@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 REL := build/release
 TST := build/test
 
-.PHONY: all deps build run run-card test fuzz bench clean
+.PHONY: all deps build run run-card test-build test test-repeat fuzz bench clean
 
 all: build
 
@@ -29,11 +29,20 @@ run: build
 run-card: build
 	$(REL)/TELVANOR
 
-test: deps
+test-build: deps
 	cmake -S . -B $(TST) -DCMAKE_BUILD_TYPE=Debug -DDRUMO_SANITIZE=ON -DDRUMO_TESTS=ON >/dev/null
 	cmake --build $(TST) -j$(JOBS)
+
+test: test-build
 	cd $(TST) && ctest -L offscreen --output-on-failure -j$(JOBS) --timeout 300
 	cd $(TST) && ctest -L xcb --output-on-failure -j$(JOBS) --timeout 300
+
+# One half of the tests RUNS times in a row with half the cores kept busy,
+# and how often each test failed: the X server half, or LABEL=offscreen.
+RUNS ?= 20
+LABEL ?= xcb
+test-repeat: test-build
+	RUNS=$(RUNS) LABEL=$(LABEL) JOBS=$(JOBS) bash scripts/test-repeat.sh
 
 fuzz: deps
 	bash scripts/fuzz.sh

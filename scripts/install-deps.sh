@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, only when missing.
 set -e
 PKGS="build-essential cmake qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev
-      libbenchmark-dev fonts-liberation fontconfig libxcb1-dev libxcb-xfixes0-dev xvfb openbox poppler-utils
-      libcups2-dev cups printer-driver-cups-pdf"
+      libbenchmark-dev fonts-liberation fontconfig libxcb1-dev libxcb-xfixes0-dev libxcb-xinput-dev xvfb openbox
+      poppler-utils libcups2-dev cups printer-driver-cups-pdf"
 [ -n "$DRUMO_EXTRA_PKGS" ] && PKGS="$PKGS $DRUMO_EXTRA_PKGS"
 missing=""
 for p in $PKGS; do

@@ -31,6 +31,7 @@
 #include "platform/Buttons.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -142,20 +143,18 @@ TEST(PropertyDialogs, FormsHaveTheirCaptionsSizesAndNamedControls)
     }
 }
 
-// How far the whole window, caption and frame included, lies from the middle
+// Whether the whole window, caption and frame included, comes to the middle
 // of the free screen once it is up; then it is moved away and closed.
-QPoint offCentreWhenShown(QDialog* dlg)
+::testing::AssertionResult centredWhenShown(QDialog* dlg)
 {
-    QPoint off;
+    ::testing::AssertionResult centred = ::testing::AssertionFailure() << "the dialog never came up";
     runModal(dlg, [&] {
-        const QPoint screen = dlg->screen()->availableGeometry().center();
         // The window manager places the frame after mapping it.
-        QTest::qWaitFor([&] { return (dlg->frameGeometry().center() - screen).manhattanLength() <= 2; }, 2000);
-        off = dlg->frameGeometry().center() - screen;
+        centred = testenv::atScreenCentre(dlg);
         dlg->move(dlg->pos() + QPoint(40, 30));
         dlg->reject();
     });
-    return off;
+    return centred;
 }
 
 // Each time it opens, even when it was moved away in between.
@@ -164,10 +163,8 @@ TEST(PropertyDialogs, ShownAtTheScreenCentre)
     for (const char* name : {"Line_Dlg", "TextDlg", "BauteilDlg"}) {
         SCOPED_TRACE(name);
         auto dlg = makeDialog(name);
-        for (int opening = 0; opening < 2; ++opening) {
-            const QPoint off = offCentreWhenShown(dlg.get());
-            EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
-        }
+        for (int opening = 0; opening < 2; ++opening)
+            EXPECT_TRUE(centredWhenShown(dlg.get())) << "opening " << opening + 1;
     }
 }
 
@@ -182,8 +179,7 @@ TEST(ProgramForms, EachOpensAtTheScreenCentre)
                                 SListDlg,   Preview, RasterDlg,     AboutBox,    Line_Dlg};
     for (QDialog* dlg : forms) {
         SCOPED_TRACE(dlg->objectName().toStdString());
-        const QPoint off = offCentreWhenShown(dlg);
-        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+        EXPECT_TRUE(centredWhenShown(dlg));
     }
     FreeForms(form);
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -334,7 +335,7 @@ TEST_F(PlanCommands, CommandLineFileOpensOnFirstActivationOnly)
     form->CommandLine = QStringList{a, b};
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::qWaitFor([&] { return !form->PlanFileName.isEmpty(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->PlanFileName.isEmpty(); })) << "no file opened";
     EXPECT_EQ(form->PlanFileName, a);
     EXPECT_EQ(form->LineList.Count(), 2); // the sample's lines, once
     form->PlanFileName.clear();
@@ -344,7 +345,8 @@ TEST_F(PlanCommands, CommandLineFileOpensOnFirstActivationOnly)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::qWait(20);
+    // The activation is handled as it comes; what it may have posted, now.
+    QApplication::processEvents();
     EXPECT_TRUE(form->PlanFileName.isEmpty());
 }
 
@@ -357,9 +359,10 @@ TEST_F(PlanCommands, CommandLineFileOpensWhenNothingActivatesTheWindow)
     form->setAttribute(Qt::WA_ShowWithoutActivating);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QTest::qWaitFor([&] { return !form->PlanFileName.isEmpty(); }, 2000);
-    if (testenv::onRealX())
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->PlanFileName.isEmpty(); })) << "no file opened";
+    if (testenv::onRealX()) {
         EXPECT_FALSE(form->isActiveWindow()); // the case this test is about
+    }
     EXPECT_EQ(form->PlanFileName, a);
     EXPECT_EQ(form->LineList.Count(), 2);
 }

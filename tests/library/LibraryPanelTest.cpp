@@ -201,8 +201,12 @@ TEST_F(Panel, ARightPressOnALibraryPartOpensTheLibraryPopupAndKeepsTheMarks)
     // Through the window, as the window system delivers it.
     QWindow* window = form->windowHandle();
     const QPoint at = form->mapFromGlobal(part(0, 2)->ClientToScreen(QPoint(5, 5)));
+    // The popup opens once the press is over, and closes itself.
+    const auto shownAndClosed = [&](int times) {
+        return QTest::qWaitFor([&] { return shown >= times && !form->LibraryPopup->isVisible(); });
+    };
     QTest::mouseClick(window, Qt::RightButton, {}, at);
-    QTest::qWait(50);
+    ASSERT_TRUE(shownAndClosed(1)) << "the popup opened " << shown << " times";
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(part(0, 0)->GetMarked());
     EXPECT_TRUE(part(0, 1)->GetMarked());
@@ -210,7 +214,7 @@ TEST_F(Panel, ARightPressOnALibraryPartOpensTheLibraryPopupAndKeepsTheMarks)
     EXPECT_FALSE(part(0, 2)->EditTarget);
     // On the empty area of the panel as well.
     QTest::mouseClick(window, Qt::RightButton, {}, form->BTScrollBox->mapTo(form.get(), QPoint(100, 250)));
-    QTest::qWait(50);
+    ASSERT_TRUE(shownAndClosed(2)) << "the popup opened " << shown << " times";
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(part(0, 0)->GetMarked());
 }

@@ -30,6 +30,7 @@
 #include "support/PrintDialogs.h"
 #include "support/PrintService.h"
 #include "support/TestEnv.h"
+#include "support/XServer.h"
 #include "support/ScrollBarParts.h"
 #include "support/Mouse.h"
 
@@ -86,8 +87,15 @@ protected:
         // A real window system paints a window only once it has exposed it,
         // and places it at the screen centre once it knows its frame.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview));
-        const QPoint centre = Preview->screen()->availableGeometry().center();
-        QTest::qWaitFor([&] { return (Preview->frameGeometry().center() - centre).manhattanLength() <= 2; }, 2000);
+        ASSERT_TRUE(testenv::atScreenCentre(Preview));
+        ASSERT_TRUE(testenv::settled(Preview));
+    }
+    // A size for the window, as the window system carries it out.
+    void resizeTo(int w, int h)
+    {
+        Preview->resize(w, h);
+        ASSERT_TRUE(testenv::settled(Preview));
+        QApplication::processEvents();
     }
     QImage page()
     {
@@ -121,12 +129,10 @@ TEST_F(PreviewWindow, PageIsCentredInTheClientBoxAndFollowsTheWindowsSize)
     EXPECT_EQ(Preview->clientbox->BoundsRect(), QRect(6, 6, 405, 341));
     EXPECT_EQ(Preview->SeiteBox->BoundsRect(), QRect(88, 11, 240, 331));
     EXPECT_DOUBLE_EQ(Preview->PageScale, 3300.0 / 331.0);
-    Preview->resize(700, 353);
-    QApplication::processEvents();
+    resizeTo(700, 353);
     EXPECT_EQ(Preview->SeiteBox->BoundsRect(), QRect(6 + (553 - 240) / 2, 11, 240, 331));
     // A client box with no room for a page keeps the last layout.
-    Preview->resize(160, 20);
-    QApplication::processEvents();
+    resizeTo(160, 20);
     ASSERT_LE(Preview->clientbox->Height(), 10);
     EXPECT_EQ(Preview->SeiteBox->BoundsRect().size(), QSize(240, 331));
     EXPECT_DOUBLE_EQ(Preview->PageScale, 3300.0 / 331.0);

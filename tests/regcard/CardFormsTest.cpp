@@ -131,9 +131,7 @@ TEST_F(CardForms, BothFormsHaveDialogBordersAtTheScreenCentre)
         EXPECT_FALSE(f->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(f->windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_EQ(f->minimumSize(), f->maximumSize());
-        const QPoint screen = f->screen()->availableGeometry().center();
-        QTest::qWaitFor([&] { return (f->frameGeometry().center() - screen).manhattanLength() <= 2; }, 2000);
-        EXPECT_LE((f->frameGeometry().center() - screen).manhattanLength(), 2);
+        EXPECT_TRUE(testenv::atScreenCentre(f));
         if (testenv::onRealX()) {
             const testenv::FrameRequest r = testenv::frameRequest(f);
             EXPECT_TRUE(r.title);
@@ -262,8 +260,14 @@ TEST_F(CardForms, MemoScreenLinesAreTheLinesTheMemoShows)
     form1->Mitteilung->setPlainText(text);
     const QStringList before = form1->Mitteilung->Lines();
     showForm1();
-    QTest::qWait(20);
-    // The memo's own layout, now that it has shown the text.
+    // The memo's own layout, once it has laid out every paragraph it shows.
+    const auto laidOut = [&] {
+        for (QTextBlock b = form1->Mitteilung->document()->begin(); b.isValid(); b = b.next())
+            if (b.layout()->lineCount() == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(laidOut)) << "the memo never laid its text out";
     QStringList shown;
     for (QTextBlock b = form1->Mitteilung->document()->begin(); b.isValid(); b = b.next())
         for (int i = 0; i < b.layout()->lineCount(); ++i)

@@ -5,8 +5,10 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include "platform/Controls.h"
+#include "support/XServer.h"
 
 namespace mouse {
 
@@ -23,11 +25,21 @@ void direct(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::Keyb
     QApplication::sendEvent(w, &e);
 }
 
+// Input goes to a window only where the window system has put it: a window
+// that moved between a press and its release would have the release at
+// another point of the screen, taken for a move with the button held.
+void waitUntilSettled(QWidget* top)
+{
+    if (const ::testing::AssertionResult r = testenv::settled(top); !r)
+        ADD_FAILURE() << "Mauseingabe: " << r.message();
+}
+
 void send(QTest::MouseAction action, QWidget* w, QPoint p, Qt::MouseButton b, Qt::KeyboardModifiers m)
 {
     QWidget* top = w->window();
     QWindow* win = top->windowHandle();
     Q_ASSERT_X(win, "mouse", "the control's window is not shown");
+    waitUntilSettled(top);
     const QPoint inTop = w->mapTo(top, p);
     // The window system drops a move to where the pointer already is; a
     // test that moves there again (a new fixture, the same spot) still means it.
@@ -44,6 +56,7 @@ void send(QTest::MouseAction action, QWidget* w, QPoint p, Qt::MouseButton b, Qt
                      (grabbed ? !pressedDirect : w->visibleRegion().contains(p));
     if (!held)
         pressedDirect = !viaWindow && action != QTest::MouseMove;
+    testenv::movePointer(global);
     if (viaWindow) {
         QTest::mouseEvent(action, win, b, m, inTop);
         return;
@@ -138,6 +151,7 @@ void send(TPaintBox* c, int type, QPoint p, Qt::MouseButton b, Qt::MouseButtons 
 {
     QWidget* host = hostOf(c);
     const QPoint at = posInHost(c, p);
+    testenv::movePointer(host->mapToGlobal(at));
     QMouseEvent e(QEvent::Type(type), QPointF(at), QPointF(host->mapToGlobal(at)), b, held, m);
     QApplication::sendEvent(host, &e);
 }

@@ -13,6 +13,9 @@ class TPaintBox;
 // element, the surface beneath a disabled element, a control's capture while
 // a button is held). The window must be shown. A point the window does not
 // show (scrolled away) gets its events straight at the widget there.
+// On a real X server each call first waits until the window system has
+// placed the window (see testenv::settled) and puts the real pointer at the
+// point, where QCursor::pos finds it.
 namespace mouse {
 void press(TPaintBox* c, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {});
 void release(TPaintBox* c, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {});

@@ -28,6 +28,16 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:FcInit\n";
 }
 
+namespace {
+
+// Each test starts with the pointer beside its windows, not where the last
+// test's input left it.
+class PointerParking : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { testenv::parkPointer(); }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // --own-display: on a real X server of this process's own, else headless
@@ -51,6 +61,8 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        if (ownDisplay)
+            ::testing::UnitTest::GetInstance()->listeners().Append(new PointerParking);
         rc = RUN_ALL_TESTS();
     }
     // The servers go only after the application has let go of its display.

@@ -1,7 +1,10 @@
 #include "support/XServer.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace testenv {
 
@@ -24,6 +28,9 @@ namespace {
 pid_t xvfbPid = 0;
 pid_t wmPid = 0;
 int logFd = -1; // both servers' output, for the report when they fail
+// The connection that holds the pointer; it also hears of the probe window
+// through which settled() waits for the window manager.
+xcb_connection_t* holder = nullptr;
 
 using Clock = std::chrono::steady_clock;
 constexpr auto StartTimeout = std::chrono::seconds(30);
@@ -184,6 +191,39 @@ void startWindowManager(const std::string& display)
     xcb_disconnect(c);
 }
 
+// An active grab of the pointer by a client of its own: the server then
+// reports every pointer event to that client alone, so no window of the
+// tests is entered, left or moved over by the real pointer, and warping it
+// moves nothing but QCursor::pos. Through the input extension, as Qt takes
+// its events: the server still sends that extension's crossing events to
+// the windows under a core grab.
+void holdPointer(const std::string& display)
+{
+    holder = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(holder))
+        fail("keine Verbindung zum eigenen X-Server");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(holder)).data->root;
+    std::free(xcb_input_xi_query_version_reply(holder, xcb_input_xi_query_version(holder, 2, 0), nullptr));
+    xcb_input_device_id_t pointer = 0;
+    xcb_input_xi_query_device_reply_t* d = xcb_input_xi_query_device_reply(
+        holder, xcb_input_xi_query_device(holder, XCB_INPUT_DEVICE_ALL_MASTER), nullptr);
+    if (d)
+        for (auto i = xcb_input_xi_query_device_infos_iterator(d); i.rem; xcb_input_xi_device_info_next(&i))
+            if (i.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER && !pointer)
+                pointer = i.data->deviceid;
+    std::free(d);
+    const uint32_t noEvents = 0;
+    xcb_input_xi_grab_device_reply_t* r = xcb_input_xi_grab_device_reply(
+        holder,
+        xcb_input_xi_grab_device(holder, root, XCB_CURRENT_TIME, XCB_NONE, pointer, XCB_GRAB_MODE_ASYNC,
+                                 XCB_GRAB_MODE_ASYNC, 0, 1, &noEvents),
+        nullptr);
+    const bool held = pointer && r && r->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(r);
+    if (!held)
+        fail("der Zeiger des X-Servers lässt sich nicht festhalten");
+}
+
 void end(pid_t& pid)
 {
     if (pid <= 0)
@@ -215,10 +255,16 @@ void startOwnDisplay()
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     startWindowManager(display);
+    holdPointer(display);
+    parkPointer();
 }
 
 void stopOwnDisplay()
 {
+    if (holder) {
+        xcb_disconnect(holder);
+        holder = nullptr;
+    }
     end(wmPid);
     end(xvfbPid);
     if (logFd >= 0) {
@@ -297,6 +343,184 @@ QStringList allowedActions(QWidget* window)
         std::free(r);
     }
     return names;
+}
+
+namespace {
+
+xcb_window_t rootOf(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+void roundTrip(xcb_connection_t* c)
+{
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// An unmapped window of Qt's connection, never shown. The window manager
+// handles the requests of one client in their order, so once it has carried
+// out a request for this window made after everything Qt asked of its own
+// windows, it has carried out all of that too (mapping and placing a window
+// included).
+bool windowManagerCaughtUp(xcb_connection_t* c)
+{
+    if (!holder)
+        return true; // not a display of our own: nothing to wait with
+    static xcb_window_t probe = XCB_NONE;
+    static uint32_t width = 1;
+    if (probe == XCB_NONE) {
+        probe = xcb_generate_id(c);
+        xcb_create_window(c, 0, probe, rootOf(c), -10, -10, width, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        roundTrip(c);
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(holder, probe, XCB_CW_EVENT_MASK, &mask);
+        roundTrip(holder);
+    }
+    // A width the probe has not had lately, so every request changes it.
+    width = width % 1000 + 1;
+    xcb_configure_window(c, probe, XCB_CONFIG_WINDOW_WIDTH, &width);
+    xcb_flush(c);
+    const auto end = Clock::now() + StartTimeout;
+    for (;;) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(holder)) {
+            const bool done = (e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                              reinterpret_cast<xcb_configure_notify_event_t*>(e)->window == probe &&
+                              reinterpret_cast<xcb_configure_notify_event_t*>(e)->width == width;
+            std::free(e);
+            if (done)
+                return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || xcb_connection_has_error(holder))
+            return false;
+        pollfd p{xcb_get_file_descriptor(holder), POLLIN, 0};
+        poll(&p, 1, int(left));
+    }
+}
+
+// What keeps the window from being settled, or nothing.
+std::string unsettled(xcb_connection_t* c, QWidget* top)
+{
+    QWindow* handle = top->windowHandle();
+    if (!handle || !handle->isExposed())
+        return "nicht freigelegt (kein Expose)";
+    const xcb_window_t w = xcb_window_t(handle->winId());
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool unmanaged = a && a->override_redirect;
+    std::free(a);
+    if (!unmanaged && !reparented(c, w, rootOf(c)))
+        return "vom Fenstermanager nicht gerahmt";
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, rootOf(c), 0, 0), nullptr);
+    const QRect onScreen = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+    std::free(g);
+    std::free(t);
+    if (onScreen == top->geometry() && onScreen == handle->geometry())
+        return {};
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    return "auf dem Bildschirm " + text(onScreen) + ", für Qt " + text(top->geometry()) + " (Fenster " +
+           text(handle->geometry()) + ")";
+}
+
+} // namespace
+
+void movePointer(QPoint global)
+{
+    // Only a pointer held here moves without sending events (and is no one's
+    // own mouse).
+    xcb_connection_t* c = holder && onRealX() ? connection() : nullptr;
+    if (!c)
+        return;
+    // On Qt's own connection: its next question for the pointer comes after.
+    xcb_warp_pointer(c, XCB_NONE, rootOf(c), 0, 0, 0, 0, int16_t(global.x()), int16_t(global.y()));
+    xcb_flush(c);
+}
+
+void parkPointer()
+{
+    if (!holder)
+        return;
+    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(holder)).data;
+    xcb_warp_pointer(holder, XCB_NONE, s->root, 0, 0, 0, 0, int16_t(s->width_in_pixels - 1),
+                     int16_t(s->height_in_pixels - 1));
+    roundTrip(holder);
+}
+
+::testing::AssertionResult settled(QWidget* w)
+{
+    xcb_connection_t* c = onRealX() ? connection() : nullptr;
+    if (!c)
+        return ::testing::AssertionSuccess();
+    QWidget* top = w->window();
+    const std::string name = "Fenster \"" + top->objectName().toStdString() + "\" (" +
+                             top->metaObject()->className() + ")";
+    if (!top->isVisible())
+        return ::testing::AssertionFailure() << name << " ist nicht gezeigt";
+    if (!windowManagerCaughtUp(c))
+        return ::testing::AssertionFailure() << name << ": der Fenstermanager antwortet nicht";
+    // Settled already: no events handled here that the test did not ask for.
+    std::string why = unsettled(c, top);
+    if (why.empty())
+        return ::testing::AssertionSuccess();
+    if (QTest::qWaitFor([&] { return (why = unsettled(c, top)).empty(); }, 10000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << " kommt nicht zur Ruhe: " << why;
+}
+
+namespace {
+
+// The window's frame as the screen shows it: on a real X server the window
+// manager's frame around it. QWidget::frameGeometry keeps the frame Qt knew
+// at the last move, which may be none.
+QRect frameOnScreen(QWidget* window)
+{
+    xcb_connection_t* c = onRealX() ? connection() : nullptr;
+    if (!c || !window->windowHandle())
+        return window->frameGeometry();
+    const xcb_window_t root = rootOf(c);
+    xcb_window_t w = xcb_window_t(window->windowHandle()->winId());
+    for (;;) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        const xcb_window_t parent = t ? t->parent : root;
+        std::free(t);
+        if (parent == root || parent == XCB_NONE)
+            break;
+        w = parent;
+    }
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+    QRect r;
+    if (g && at)
+        r = QRect(at->dst_x, at->dst_y, g->width, g->height)
+                .adjusted(-g->border_width, -g->border_width, g->border_width, g->border_width);
+    std::free(g);
+    std::free(at);
+    return r;
+}
+
+} // namespace
+
+::testing::AssertionResult atScreenCentre(QWidget* window)
+{
+    QRect frame;
+    QPoint off;
+    const auto centred = [&] {
+        frame = frameOnScreen(window);
+        off = frame.center() - window->screen()->availableGeometry().center();
+        return off.manhattanLength() <= 2;
+    };
+    if (centred() || QTest::qWaitFor(centred))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "die Mitte des Rahmens " << frame.x() << "," << frame.y() << " "
+                                         << frame.width() << "x" << frame.height() << " bleibt um " << off.x()
+                                         << "," << off.y() << " neben der Bildschirmmitte";
 }
 
 } // namespace testenv
