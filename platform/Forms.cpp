@@ -66,9 +66,15 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (m_pending && o == m_watched && e->type() == QEvent::Expose && m_watched->isExposed()) {
-            m_pending = false;
+        const bool placing = e->type() == QEvent::Expose || e->type() == QEvent::Move || e->type() == QEvent::Resize;
+        if (m_pending && o == m_watched && placing && m_watched->isExposed()) {
             const QMargins frame = m_watched->frameMargins();
+            // Shown again, a window can be exposed before the window manager
+            // has framed it anew: no frame yet is no frame known.
+            const bool framed = !(m_window->windowFlags() & Qt::FramelessWindowHint);
+            if (framed && frame.isNull())
+                return false;
+            m_pending = false;
             m_frame = frame;
             if (!frame.isNull())
                 lastFrameSeen() = frame;

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "EditorFixture.h"
 #include "editor/LineDlg.h"
@@ -26,6 +27,7 @@ protected:
     {
         if (!testenv::onRealX())
             GTEST_SKIP() << "Only a real X server shows a pointer.";
+        realPointer.emplace();
         MainWindow::SetUp();
         // The dialogs run for real; the user ends them as `inDialog` says.
         answer = [this](const ModalRequest& r) {
@@ -72,6 +74,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Escape);
     };
     int dialogs = 0;
+    std::optional<testenv::RealPointer> realPointer;
 };
 
 TEST_F(ModalCursor, AfterADialogOpenedFromAPressEachPlaceShowsItsOwnCursor)

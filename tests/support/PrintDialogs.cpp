@@ -5,10 +5,13 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include "support/XServer.h"
 
 namespace testenv {
 
@@ -20,7 +23,14 @@ std::shared_ptr<PrintDialogSeen> answerPrintDialog(const QString& printer, const
         auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         if (!dlg || !dlg->isVisible())
             return;
+        // A user clicks into a dialog once it stands where the screen shows
+        // it; the wait runs the event loop, in which this must not run again.
         poll->stop();
+        const QPointer<QPrintDialog> alive(dlg);
+        if (!testenv::settled(dlg) || !alive) {
+            poll->start();
+            return;
+        }
         poll->deleteLater();
         seen->shown = true;
         seen->title = dlg->windowTitle();
@@ -56,6 +66,12 @@ MessageBoxes::MessageBoxes(int role) : m_role(role), m_poll(new QTimer)
         if (!box || !box->isVisible() || box->property("drumoAnswered").toBool())
             return;
         box->setProperty("drumoAnswered", true);
+        const QPointer<QMessageBox> alive(box);
+        if (!testenv::settled(box) || !alive) {
+            if (alive)
+                box->setProperty("drumoAnswered", false);
+            return;
+        }
         QPushButton* def = box->defaultButton();
         m_seen.append({box->windowTitle(), box->text(), def ? def->text() : QString()});
         QAbstractButton* choice = nullptr;

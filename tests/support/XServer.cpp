@@ -191,36 +191,43 @@ void startWindowManager(const std::string& display)
     xcb_disconnect(c);
 }
 
+xcb_input_device_id_t pointerDevice = 0;
+bool pointerHeld = false;
+
 // An active grab of the pointer by a client of its own: the server then
 // reports every pointer event to that client alone, so no window of the
 // tests is entered, left or moved over by the real pointer, and warping it
 // moves nothing but QCursor::pos. Through the input extension, as Qt takes
 // its events: the server still sends that extension's crossing events to
 // the windows under a core grab.
+bool grabPointer()
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(holder)).data->root;
+    const uint32_t noEvents = 0;
+    xcb_input_xi_grab_device_reply_t* r = xcb_input_xi_grab_device_reply(
+        holder,
+        xcb_input_xi_grab_device(holder, root, XCB_CURRENT_TIME, XCB_NONE, pointerDevice, XCB_GRAB_MODE_ASYNC,
+                                 XCB_GRAB_MODE_ASYNC, 0, 1, &noEvents),
+        nullptr);
+    pointerHeld = pointerDevice && r && r->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(r);
+    return pointerHeld;
+}
+
 void holdPointer(const std::string& display)
 {
     holder = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(holder))
         fail("keine Verbindung zum eigenen X-Server");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(holder)).data->root;
     std::free(xcb_input_xi_query_version_reply(holder, xcb_input_xi_query_version(holder, 2, 0), nullptr));
-    xcb_input_device_id_t pointer = 0;
     xcb_input_xi_query_device_reply_t* d = xcb_input_xi_query_device_reply(
         holder, xcb_input_xi_query_device(holder, XCB_INPUT_DEVICE_ALL_MASTER), nullptr);
     if (d)
         for (auto i = xcb_input_xi_query_device_infos_iterator(d); i.rem; xcb_input_xi_device_info_next(&i))
-            if (i.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER && !pointer)
-                pointer = i.data->deviceid;
+            if (i.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER && !pointerDevice)
+                pointerDevice = i.data->deviceid;
     std::free(d);
-    const uint32_t noEvents = 0;
-    xcb_input_xi_grab_device_reply_t* r = xcb_input_xi_grab_device_reply(
-        holder,
-        xcb_input_xi_grab_device(holder, root, XCB_CURRENT_TIME, XCB_NONE, pointer, XCB_GRAB_MODE_ASYNC,
-                                 XCB_GRAB_MODE_ASYNC, 0, 1, &noEvents),
-        nullptr);
-    const bool held = pointer && r && r->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(r);
-    if (!held)
+    if (!grabPointer())
         fail("der Zeiger des X-Servers lässt sich nicht festhalten");
 }
 
@@ -434,12 +441,35 @@ void movePointer(QPoint global)
 {
     // Only a pointer held here moves without sending events (and is no one's
     // own mouse).
-    xcb_connection_t* c = holder && onRealX() ? connection() : nullptr;
+    xcb_connection_t* c = pointerHeld && onRealX() ? connection() : nullptr;
     if (!c)
         return;
     // On Qt's own connection: its next question for the pointer comes after.
     xcb_warp_pointer(c, XCB_NONE, rootOf(c), 0, 0, 0, 0, int16_t(global.x()), int16_t(global.y()));
     xcb_flush(c);
+}
+
+RealPointer::RealPointer()
+{
+    if (!pointerHeld)
+        return;
+    xcb_input_xi_ungrab_device(holder, XCB_CURRENT_TIME, pointerDevice);
+    roundTrip(holder);
+    pointerHeld = false;
+    released = true;
+}
+
+RealPointer::~RealPointer()
+{
+    if (!released)
+        return;
+    // Another client's grab (a popup left open) gives way once it ends.
+    const auto end = Clock::now() + StartTimeout;
+    while (!grabPointer() && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!pointerHeld)
+        ADD_FAILURE() << "Der Zeiger des X-Servers lässt sich nicht wieder festhalten.";
+    parkPointer();
 }
 
 void parkPointer()

@@ -25,6 +25,19 @@ bool onRealX();
 // window system where the pointer is (QCursor::pos) finds it there. No
 // window gets an event from it. Only on a display of this process's own.
 void movePointer(QPoint global);
+// For a test of what the real pointer does (crossings, the cursor the server
+// shows): while it lives, the pointer is nobody's but the program's, moved
+// with QCursor::setPos, and the tests' input no longer moves it.
+class RealPointer {
+public:
+    RealPointer();
+    ~RealPointer();
+    RealPointer(const RealPointer&) = delete;
+    RealPointer& operator=(const RealPointer&) = delete;
+
+private:
+    bool released = false;
+};
 // The pointer to the screen's bottom-right corner, beside the windows a test
 // shows; before every test on a display of this process's own.
 void parkPointer();
