@@ -32,6 +32,7 @@
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "support/XServer.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int runModal(QDialog* dlg, std::function<void()> act)
 
 void click(QWidget* w)
 {
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    mouse::click(w, w->rect().center());
 }
 
 // A fresh dialog of each kind by its form name.

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 #include "support/TextExtent.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_F(AutoNumbering, RenumberedLabelsShowTheirNewNumbersAtOnce)
     click(r3, {4, 4});
     QTest::keyClick(form.get(), Qt::Key_Delete);
     ASSERT_EQ(form->BauteilList.Count(), 2);
-    QTest::mouseClick(form->SB_AutoNum, Qt::LeftButton);
+    mouse::click(form->SB_AutoNum, form->SB_AutoNum->rect().center());
     ASSERT_TRUE(label);
     EXPECT_EQ(label->ShownText, "R2");
     EXPECT_EQ(label->BoundsRect(), before);

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Dirs.h"
 #include "platform/IniFile.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
                 return b;
         return nullptr;
     }
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2)); }
+    static void click(QWidget* w) { mouse::click(w, QPoint(5, w->height() / 2)); }
 
     std::function<void()> script = [] { click(RasterDlg->CancelBtn); };
     QWidget* focusAtOpen = nullptr;

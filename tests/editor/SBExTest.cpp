@@ -11,6 +11,7 @@
 #include "elements/Element.h"
 #include "platform/Messages.h"
 #include "support/ScrollBarParts.h"
+#include "support/Mouse.h"
 
 namespace {
 
@@ -81,18 +82,18 @@ TEST_F(ScrollBox, RangeIsTheContentAndPositionsStayWithinIt)
 
 TEST_F(ScrollBox, ArrowAndPageClicksReportAfterTheViewMoved)
 {
-    QTest::mouseClick(vbar(), Qt::LeftButton, {}, part(vbar(), QStyle::SC_ScrollBarAddLine).center());
+    mouse::click(vbar(), part(vbar(), QStyle::SC_ScrollBarAddLine).center());
     EXPECT_EQ(events, (std::vector<Event>{{SB_LINEDOWN, false, 8}, {SB_ENDSCROLL, false, 8}}));
     events.clear();
-    QTest::mouseClick(vbar(), Qt::LeftButton, {}, part(vbar(), QStyle::SC_ScrollBarSubLine).center());
+    mouse::click(vbar(), part(vbar(), QStyle::SC_ScrollBarSubLine).center());
     EXPECT_EQ(events, (std::vector<Event>{{SB_LINEUP, false, 0}, {SB_ENDSCROLL, false, 0}}));
     events.clear();
     // At the top the code still comes, as on the original.
-    QTest::mouseClick(vbar(), Qt::LeftButton, {}, part(vbar(), QStyle::SC_ScrollBarSubLine).center());
+    mouse::click(vbar(), part(vbar(), QStyle::SC_ScrollBarSubLine).center());
     EXPECT_EQ(events, (std::vector<Event>{{SB_LINEUP, false, 0}, {SB_ENDSCROLL, false, 0}}));
     events.clear();
     const int page = box->ClientHeight();
-    QTest::mouseClick(vbar(), Qt::LeftButton, {}, part(vbar(), QStyle::SC_ScrollBarAddPage).bottomLeft() + QPoint(2, -2));
+    mouse::click(vbar(), part(vbar(), QStyle::SC_ScrollBarAddPage).bottomLeft() + QPoint(2, -2));
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0], (Event{SB_PAGEDOWN, false, page}));
     EXPECT_EQ(events[1].code, SB_ENDSCROLL);
@@ -100,7 +101,7 @@ TEST_F(ScrollBox, ArrowAndPageClicksReportAfterTheViewMoved)
 
     events.clear();
     auto* hbar = box->horizontalScrollBar();
-    QTest::mouseClick(hbar, Qt::LeftButton, {}, part(hbar, QStyle::SC_ScrollBarAddLine).center());
+    mouse::click(hbar, part(hbar, QStyle::SC_ScrollBarAddLine).center());
     EXPECT_EQ(events, (std::vector<Event>{{SB_LINEDOWN, true, 8}, {SB_ENDSCROLL, true, 8}}));
 }
 
@@ -115,10 +116,10 @@ TEST_F(ScrollBox, SmoothThumbDragFollowsExactlyAndEndsOnTheRoundedPosition)
 {
     onScroll = [this](uint16_t, bool) { roundToFour(box); };
     const QPoint grab = part(vbar(), QStyle::SC_ScrollBarSlider).center();
-    QTest::mousePress(vbar(), Qt::LeftButton, {}, grab);
+    mouse::press(vbar(), grab);
     std::vector<int> during;
     for (int dy : {3, 7, 11}) {
-        QTest::mouseMove(vbar(), grab + QPoint(0, dy));
+        mouse::move(vbar(), grab + QPoint(0, dy));
         during.push_back(box->VertScrollBar().Position());
         EXPECT_EQ(vbar()->sliderPosition(), during.back());
         EXPECT_EQ(-box->Client()->y(), during.back());
@@ -127,7 +128,7 @@ TEST_F(ScrollBox, SmoothThumbDragFollowsExactlyAndEndsOnTheRoundedPosition)
     EXPECT_LT(during[0], during[1]);
     EXPECT_LT(during[1], during[2]);
     EXPECT_TRUE(during[0] % 4 || during[1] % 4 || during[2] % 4);
-    QTest::mouseRelease(vbar(), Qt::LeftButton, {}, grab + QPoint(0, 11));
+    mouse::release(vbar(), grab + QPoint(0, 11));
 
     ASSERT_EQ(events.size(), 5u);
     // Each track event comes before the view moved to the thumb.
@@ -144,13 +145,13 @@ TEST_F(ScrollBox, WithoutSmoothScrollingTheViewWaitsForTheRelease)
 {
     box->SmoothScrolling = false;
     const QPoint grab = part(vbar(), QStyle::SC_ScrollBarSlider).center();
-    QTest::mousePress(vbar(), Qt::LeftButton, {}, grab);
-    QTest::mouseMove(vbar(), grab + QPoint(0, 20));
+    mouse::press(vbar(), grab);
+    mouse::move(vbar(), grab + QPoint(0, 20));
     EXPECT_EQ(box->VertScrollBar().Position(), 0);
     EXPECT_EQ(box->Client()->y(), 0);
     const int thumb = vbar()->sliderPosition();
     EXPECT_GT(thumb, 0);
-    QTest::mouseRelease(vbar(), Qt::LeftButton, {}, grab + QPoint(0, 20));
+    mouse::release(vbar(), grab + QPoint(0, 20));
     EXPECT_EQ(box->VertScrollBar().Position(), thumb);
     EXPECT_EQ(events, (std::vector<Event>{{SB_THUMBTRACK, false, 0}, {SB_THUMBPOSITION, false, thumb},
                                           {SB_ENDSCROLL, false, thumb}}));

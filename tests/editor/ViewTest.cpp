@@ -188,13 +188,13 @@ TEST_F(View, ToolButtonsToggleGridAndFrame)
 {
     create();
     EXPECT_EQ(surface({0, 0, 8, 8}).pixel(0, 0), White);
-    QTest::mouseClick(form->SB_Raster, Qt::LeftButton);
+    mouse::click(form->SB_Raster, form->SB_Raster->rect().center());
     EXPECT_TRUE(form->SB_Raster->Down());
     EXPECT_EQ(surface({0, 0, 8, 8}).pixel(0, 0), Silver);
-    QTest::mouseClick(form->SB_Papier, Qt::LeftButton);
+    mouse::click(form->SB_Papier, form->SB_Papier->rect().center());
     EXPECT_EQ(surface({0, 0, 8, 8}).pixel(1, 5), Lime); // frame over grid
-    QTest::mouseClick(form->SB_Raster, Qt::LeftButton);
-    QTest::mouseClick(form->SB_Papier, Qt::LeftButton);
+    mouse::click(form->SB_Raster, form->SB_Raster->rect().center());
+    mouse::click(form->SB_Papier, form->SB_Papier->rect().center());
     EXPECT_EQ(surface({0, 0, 8, 8}).pixel(0, 0), White);
     EXPECT_EQ(surface({0, 0, 8, 8}).pixel(1, 5), White);
 }

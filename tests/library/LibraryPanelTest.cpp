@@ -19,6 +19,7 @@
 #include "support/Mouse.h"
 #include "symboleditor/B_edit.h"
 #include "tests/library/LibraryFixture.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ TEST_F(Panel, ARightPressOnALibraryPartOpensTheLibraryPopupAndKeepsTheMarks)
     const auto shownAndClosed = [&](int times) {
         return QTest::qWaitFor([&] { return shown >= times && !form->LibraryPopup->isVisible(); });
     };
+    ASSERT_TRUE(testenv::settled(form.get()));
     QTest::mouseClick(window, Qt::RightButton, {}, at);
     ASSERT_TRUE(shownAndClosed(1)) << "the popup opened " << shown << " times";
     EXPECT_EQ(shown, 1);

@@ -104,7 +104,7 @@ protected:
     }
     void print()
     {
-        QTest::mouseClick(Preview->Drucken, Qt::LeftButton);
+        mouse::click(Preview->Drucken, Preview->Drucken->rect().center());
     }
     static QRect part(QScrollBar* bar, QStyle::SubControl sc) { return testenv::ScrollBarPart(bar, sc); }
     TPunkt* dot(int x, int y)
@@ -161,11 +161,11 @@ TEST_F(PreviewWindow, WholeStepZoomMovesByHundredsAndThumbDropsToAStep)
 {
     open();
     QScrollBar* bar = Preview->Prozent;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, part(bar, QStyle::SC_ScrollBarAddLine).center());
+    mouse::click(bar, part(bar, QStyle::SC_ScrollBarAddLine).center());
     EXPECT_EQ(bar->value(), 200);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, part(bar, QStyle::SC_ScrollBarAddPage).center());
+    mouse::click(bar, part(bar, QStyle::SC_ScrollBarAddPage).center());
     EXPECT_EQ(bar->value(), 600);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, part(bar, QStyle::SC_ScrollBarSubLine).center());
+    mouse::click(bar, part(bar, QStyle::SC_ScrollBarSubLine).center());
     EXPECT_EQ(bar->value(), 500);
     EXPECT_EQ(Preview->L_Prozent->text(), "500%");
     bar->setSliderDown(true);
@@ -179,19 +179,19 @@ TEST_F(PreviewWindow, SwitchingToWholeStepsRoundsToTheNearestHalfToEven)
     open();
     QScrollBar* bar = Preview->Prozent;
     for (auto [from, to] : {std::pair{150, 200}, {250, 200}, {350, 400}, {449, 400}}) {
-        QTest::mouseClick(Preview->RB_Frei, Qt::LeftButton, {}, QPoint(5, 8));
+        mouse::click(Preview->RB_Frei, QPoint(5, 8));
         ASSERT_TRUE(Preview->RB_Frei->isChecked());
         EXPECT_EQ(bar->singleStep(), 1);
         EXPECT_EQ(bar->pageStep(), 20);
         bar->setValue(from);
         EXPECT_EQ(bar->value(), from); // free mode keeps any value
-        QTest::mouseClick(Preview->RB_Ganz, Qt::LeftButton, {}, QPoint(5, 8));
+        mouse::click(Preview->RB_Ganz, QPoint(5, 8));
         EXPECT_EQ(bar->value(), to) << from;
         EXPECT_EQ(bar->singleStep(), 100);
         EXPECT_EQ(bar->pageStep(), 400);
     }
     bar->setValue(300);
-    QTest::mouseClick(Preview->RB_Frei, Qt::LeftButton, {}, QPoint(5, 8));
+    mouse::click(Preview->RB_Frei, QPoint(5, 8));
     EXPECT_EQ(bar->value(), 300);
 }
 
@@ -317,9 +317,9 @@ TEST_F(PreviewWindow, SetupTakesTheChosenPrintersProportionsAndName)
         return ModalAnswer{IDOK, {}};
     };
     open();
-    QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+    mouse::click(Preview->BitBtn1, Preview->BitBtn1->rect().center());
     EXPECT_GT(Preview->SeiteBox->Width(), Preview->SeiteBox->Height());
-    QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+    mouse::click(Preview->BitBtn1, Preview->BitBtn1->rect().center());
     EXPECT_LT(Preview->SeiteBox->Width(), Preview->SeiteBox->Height());
     EXPECT_TRUE(Preview->windowTitle().startsWith("PDF: ")) << Preview->windowTitle().toStdString();
     print();
@@ -406,7 +406,7 @@ TEST_F(PreviewWindow, SetupDialogConfirmsWithOk)
         dlg->reject();
     });
     poll.start(20);
-    QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+    mouse::click(Preview->BitBtn1, Preview->BitBtn1->rect().center());
     EXPECT_EQ(title, "Druckereinrichtung");
     EXPECT_EQ(confirm, "OK");
 }
@@ -447,7 +447,7 @@ TEST_F(PreviewWindow, AfterAFailedPrintTheNextChosenFileIsPrinted)
         if (partsList) {
             StList->SB_Print->Click(); // warns first: no printer installed
         } else {
-            QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+            mouse::click(Preview->BitBtn1, Preview->BitBtn1->rect().center());
             EXPECT_EQ(Preview->windowTitle(), "PDF: " + pdf);
             print();
         }
@@ -586,10 +586,10 @@ TEST_F(PreviewOnAQueue, PlanPixelsArePrinterPixelsAtEveryZoomAndAfterADetour)
         }
         Preview->Prozent->setValue(100);
         auto seen = testenv::answerPrintDialog(QString(), testenv::freshDir("umweg") + "/umweg.pdf");
-        QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+        mouse::click(Preview->BitBtn1, Preview->BitBtn1->rect().center());
         ASSERT_TRUE(seen->shown);
         seen = testenv::answerPrintDialog("Q");
-        QTest::mouseClick(Preview->BitBtn1, Qt::LeftButton);
+        mouse::click(Preview->BitBtn1, Preview->BitBtn1->rect().center());
         ASSERT_TRUE(seen->shown);
         EXPECT_EQ(Preview->windowTitle(), "Q");
     }

@@ -103,7 +103,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
     }
 
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+    // A form a test has not shown takes its click straight at the button.
+    void click(QWidget* w)
+    {
+        const QPoint centre(w->width() / 2, w->height() / 2);
+        if (w->window()->isVisible())
+            mouse::click(w, centre);
+        else
+            QTest::mouseClick(w, Qt::LeftButton, {}, centre);
+    }
 
     QImage cardOnScreen()
     {

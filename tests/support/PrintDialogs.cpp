@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "support/XServer.h"
+#include "support/Mouse.h"
 
 namespace testenv {
 
@@ -51,7 +52,7 @@ std::shared_ptr<PrintDialogSeen> answerPrintDialog(const QString& printer, const
         auto* box = dlg->findChild<QDialogButtonBox*>();
         QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
         if (ok)
-            QTest::mouseClick(ok, Qt::LeftButton);
+            mouse::click(ok, ok->rect().center());
         else
             dlg->reject();
     });
@@ -79,7 +80,7 @@ MessageBoxes::MessageBoxes(int role) : m_role(role), m_poll(new QTimer)
             if (m_role >= 0 && box->buttonRole(b) == QMessageBox::ButtonRole(m_role))
                 choice = b;
         if (choice)
-            QTest::mouseClick(choice, Qt::LeftButton);
+            mouse::click(choice, choice->rect().center());
         else
             QTest::keyClick(box, Qt::Key_Return);
     });
