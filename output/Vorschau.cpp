@@ -307,7 +307,5 @@ void TPreview::DruckenClick()
         throw;
     }
     P.EndDoc();
-    // The next job starts unmapped, as on a fresh printer context.
-    P.Canvas()->SetMapMode(MM_TEXT);
     SeiteBox->Repaint();
 }

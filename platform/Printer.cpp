@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <cups/cups.h>
 #include <utility>
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 
 TPrinter::TPrinter()
 {
@@ -214,6 +216,7 @@ void TPrinter::BeginDoc()
 {
     if (m_printing)
         throw Exception(QStringLiteral("Der Drucker druckt bereits."));
+    unmap();
     m_pageNumber = 0;
     if (m_memory) {
         m_pages.clear();
@@ -221,7 +224,12 @@ void TPrinter::BeginDoc()
         fitDevice();
         confirmReplace();
         m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(m_qprinter.get())) {
+        if (!OutputFile().isEmpty()) {
+            if (!startPdfJob()) {
+                m_painter.reset();
+                throw Exception(QStringLiteral("Der Druckauftrag kann nicht gestartet werden."));
+            }
+        } else if (!m_painter->begin(m_qprinter.get())) {
             m_painter.reset();
             if (m_qprinter->printerState() != QPrinter::Idle)
                 renew();
@@ -240,6 +248,8 @@ void TPrinter::NewPage()
         throw Exception(QStringLiteral("Der Drucker druckt gerade nicht."));
     if (m_memory) {
         m_canvas.Detach();
+    } else if (m_pdf) {
+        m_pdf->writer.newPage();
     } else {
         m_qprinter->newPage();
     }
@@ -256,17 +266,60 @@ void TPrinter::EndDoc()
     }
     m_canvas.Detach();
     m_printing = false;
+    unmap();
+    if (m_pdf) {
+        const std::unique_ptr<PdfJob> job = std::move(m_pdf);
+        QString error;
+        if (!WriteFileWhole(job->file, job->bytes.data(), &error))
+            throw EInOutError(error);
+    }
 }
 
 void TPrinter::Abort()
 {
     if (m_painter) {
-        m_qprinter->abort();
+        if (!m_pdf)
+            m_qprinter->abort();
         m_painter->end();
         m_painter.reset();
     }
+    m_pdf.reset();
     m_canvas.Detach();
     m_printing = false;
+    unmap();
+}
+
+// Every job starts on a fresh printer context: unmapped, whatever the last
+// one (finished or failed) left; pen, brush and font carry over.
+void TPrinter::unmap()
+{
+    m_canvas.SetMapMode(MM_TEXT);
+    m_canvas.SetWindowOrg(0, 0);
+    m_canvas.SetViewportOrg(0, 0);
+}
+
+// Qt's PDF printer writes its file as it goes and says nothing of a disk
+// that fills up or a file it may not replace: the job is made in memory and
+// written whole through the file layer at its end, so a job that cannot be
+// written is reported and leaves the file that was there as it was.
+bool TPrinter::startPdfJob()
+{
+    const QString file = OutputFile();
+    if (!DirExists(QFileInfo(ResolvedFileName(file)).absolutePath()))
+        return false;
+    auto job = std::make_unique<PdfJob>();
+    job->file = file;
+    job->bytes.open(QIODevice::WriteOnly);
+    const QPrinter& q = *m_qprinter;
+    job->writer.setPdfVersion(q.pdfVersion());
+    job->writer.setResolution(q.resolution());
+    job->writer.setPageLayout(q.pageLayout());
+    job->writer.setTitle(q.docName());
+    job->writer.setCreator(q.creator());
+    if (!m_painter->begin(&job->writer))
+        return false;
+    m_pdf = std::move(job);
+    return true;
 }
 
 static std::unique_ptr<TPrinter>& printerSlot()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -68,9 +70,18 @@ private:
     void confirmReplace();
     // A fresh QPrinter with the settings of one that Qt left unusable.
     void renew();
+    bool startPdfJob();
+    void unmap();
 
     std::unique_ptr<QPrinter> m_qprinter;
     std::unique_ptr<QPainter> m_painter;
+    // A job for the PDF file target, made in memory until it ends.
+    struct PdfJob {
+        QString file;
+        QBuffer bytes;
+        QPdfWriter writer{&bytes};
+    };
+    std::unique_ptr<PdfJob> m_pdf;
     TCanvas m_canvas;
     std::vector<QImage> m_pages;
     int m_pdfDpi = PdfResolution;

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <QLabel>
 #include <QPrinter>
 #include <QRadioButton>
@@ -27,6 +28,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Memo.h"
 #include "support/Pdf.h"
+#include "platform/SafeFile.h"
 #include "support/PrintDialogs.h"
 #include "support/PrintService.h"
 #include "support/TestEnv.h"
@@ -354,6 +356,58 @@ TEST_F(PreviewWindow, PdfPageShowsThePlanAtTheZoomStepsOf300Dpi)
         EXPECT_NEAR(line.width(), 200 * zoom / 100, 3); // 17 mm, then 34 mm
         EXPECT_NEAR(line.top() - area.top(), 80 * zoom / 100, 3);
     }
+}
+
+// A printout that cannot be written (the disk full) is told, keeps the file
+// that was there, and the next printouts, the preview's and the parts
+// list's, come out as a fresh printer's would.
+TEST_F(PreviewWindow, APrintoutThatCannotBeWrittenIsToldAndTheNextIsWhole)
+{
+    const QString dir = testenv::freshDir("pdf");
+    const QString pdf = dir + "/voll.pdf";
+    const auto printList = [&](const QString& file) {
+        Printer().QtPrinter()->setOutputFileName(file);
+        answer = [](const ModalRequest& r) { return ModalAnswer{r.kind == ModalRequest::Print ? IDOK : IDCANCEL, {}}; };
+        StList->SetLines({"R1\t10k", "C1\t100n"});
+        StList->SB_PrintClick();
+        const QImage page = testenv::renderPdfPage(file, 300);
+        EXPECT_FALSE(page.isNull()) << "nichts gedruckt";
+        return blackBounds(page);
+    };
+    SetPrinter(TPrinter::CreatePdf(dir + "/liste1.pdf"));
+    const QRect list = printList(dir + "/liste1.pdf");
+    Printer().QtPrinter()->setOutputFileName(pdf);
+    form->LineList.Add(form->NewLine({40, 80}, {240, 80}));
+    answer = [](const ModalRequest& r) { return ModalAnswer{r.kind == ModalRequest::MessageBox ? IDYES : IDCANCEL, {}}; };
+    open();
+    Preview->Prozent->setValue(200);
+    print();
+    const QImage first = testenv::renderPdfPage(pdf, 300);
+    ASSERT_FALSE(first.isNull()) << "pdftoppm";
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    SetFileFaultHook([](const FileStep& s) { return s.op == FileStep::Write ? ENOSPC : 0; });
+    asked.clear();
+    print();
+    SetFileFaultHook(nullptr);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.back().text, "Die Datei " + pdf + " konnte nicht geschrieben werden.\n"
+                                 "Auf dem Datenträger ist nicht genug Platz.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_FALSE(Printer().Printing());
+
+    EXPECT_EQ(printList(dir + "/liste2.pdf"), list);
+    Printer().QtPrinter()->setOutputFileName(pdf);
+    answer = [](const ModalRequest& r) { return ModalAnswer{r.kind == ModalRequest::MessageBox ? IDYES : IDCANCEL, {}}; };
+    print();
+    const QImage again = testenv::renderPdfPage(pdf, 300);
+    ASSERT_FALSE(again.isNull()) << "pdftoppm";
+    EXPECT_EQ(blackBounds(again), blackBounds(first));
 }
 
 // Panned at 1200 %, a drawing larger than the page prints up to the edge of
