@@ -566,6 +566,9 @@ void TLibChange::Commit()
     if (m_done)
         return;
     m_done = true;
+    // One program at a time changes the library, and none starts on it
+    // while another's change runs (the start would take it for a crash's).
+    const TFolderLock lock(m_dir);
     settlePending();
     Journal J;
     prepare(J);

@@ -325,6 +325,8 @@ TBitmap NewLibPartSymbol()
 QString RecoverLibrary(const QString& ProgramDir)
 {
     const QString dir = QDir::cleanPath(ProgramDir);
+    // Another program's change under way is no crash's: this start waits for it.
+    const TFolderLock lock(dir);
     const QString error = TLibChange::RollBackPending(dir);
     TLibChange::LibraryReread(dir);
     if (!error.isEmpty())

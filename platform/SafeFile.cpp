@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -343,6 +344,29 @@ int SyncDir(const QString& dirName)
         err = 0;
     ::close(fd);
     return err;
+}
+
+TFolderLock::TFolderLock(const QString& dirName)
+{
+    // Asked before it waits, so a test can tell that it would.
+    if (injected(FileStep::Lock, dirName) != 0)
+        return;
+    m_fd = ::open(native(dirName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    int err;
+    while ((err = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (err != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+TFolderLock::~TFolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool WriteFileWhole(const QString& fileName, const QByteArray& data, QString* error)

@@ -73,11 +73,25 @@ int SyncDir(const QString& dirName);
 // A free own temporary name beside fileName, standing for it.
 QString FreeTempName(const QString& fileName);
 
+// While it lives, no other program holding one on the same folder runs: it
+// waits until this one is let go (or its program ends). Where the folder
+// cannot be locked (a file system without locks) it holds none.
+class TFolderLock {
+public:
+    explicit TFolderLock(const QString& dirName);
+    ~TFolderLock();
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 // Where the disk may fail, for tests: the hook is asked before each step
 // and returns the errno the step fails with, or 0 to let it run. A test may
 // also end the process there, as a crash would.
 struct FileStep {
-    enum Op { Read, Write, Flush, Remove, Rename, Link, MakeDir, RemoveDir, Sync } op;
+    enum Op { Read, Write, Flush, Remove, Rename, Link, MakeDir, RemoveDir, Sync, Lock } op;
     QString path;   // the file or directory; for Rename and Link the source
     QString target; // for Rename and Link
 };

@@ -287,6 +287,61 @@ TEST_P(Interrupted, ADiskFailingFromAnyStepOnIsToldTruthfullyAndRepairedAtTheNex
     }
 }
 
+// A second program started while the first one's change is under way takes
+// it for no crash: it waits until the change stands, then finds it whole.
+TEST_P(Interrupted, AStartBesideAChangeUnderWayWaitsForIt)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "forked children only where no window system is shared";
+    learnBothEnds();
+    freshStart();
+    int go[2], waiting[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(waiting), 0);
+    // The second program, started only once the change is half made.
+    const pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        close(go[1]);
+        close(waiting[0]);
+        char c;
+        if (read(go[0], &c, 1) != 1)
+            _exit(4);
+        SetFileFaultHook([&](const FileStep& s) {
+            if (s.op == FileStep::Lock && write(waiting[1], "w", 1) != 1)
+                _exit(5);
+            return 0;
+        });
+        const QString error = RecoverLibrary(dir);
+        _exit(error.isEmpty() && snapshot(dir) == after ? 0 : 3);
+    }
+    close(go[0]);
+    close(waiting[1]);
+    bool waited = false, started = false;
+    SetFileFaultHook([&](const FileStep& s) {
+        if (s.op != FileStep::Rename || started)
+            return 0;
+        started = true;
+        EXPECT_EQ(write(go[1], "g", 1), 1);
+        // Until it waits for this change, or ends without.
+        char c;
+        waited = read(waiting[0], &c, 1) == 1;
+        return 0;
+    });
+    command().run(*this);
+    SetFileFaultHook(nullptr);
+    close(go[1]);
+    close(waiting[0]);
+    EXPECT_TRUE(errors().isEmpty()) << lastError().toStdString();
+    int status = 0;
+    ASSERT_EQ(waitpid(second, &status, 0), second);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(waited) << "the second start went on at once";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second start did not find the new library";
+    EXPECT_TRUE(snapshot(dir) == after) << differences(snapshot(dir), before, after);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCommand, Interrupted, ::testing::Range(0, int(Interrupted::commands().size())),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(Interrupted::commands()[size_t(info.param)].name);
