@@ -243,10 +243,20 @@ void isolatePrinting()
 
 bool canRunPrintService(QString* why)
 {
-    if (geteuid() == 0)
-        return true;
-    *why = QStringLiteral("Der eigene Druckdienst braucht root: CUPS startet cups-pdf nur als root.");
-    return false;
+    if (geteuid() != 0) {
+        *why = QStringLiteral("Der eigene Druckdienst braucht root: CUPS startet cups-pdf nur als root.");
+        return false;
+    }
+    // The service sees its folder as /etc/cups in a mount namespace of its
+    // own, which a container may not grant.
+    static const bool ownMounts = [] {
+        QProcess p;
+        p.start("unshare", {"--mount", "--propagation", "private", "true"});
+        return p.waitForFinished(StartTimeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }();
+    if (!ownMounts)
+        *why = QStringLiteral("Der eigene Druckdienst braucht einen eigenen Mount-Namensraum (unshare --mount).");
+    return ownMounts;
 }
 
 bool startPrintService(QString* error)
