@@ -93,6 +93,7 @@ void TForm1::Dispatch(TMessage& Message)
     case UM_SHOWMARKEDCOUNT: UMShowMarkedCount(Message); break;
     case UM_UNMARKGROUP: UMUnmarkGroup(Message); break;
     case UM_APPLYPARTDATA: UMApplyPartData(Message); break;
+    case UM_CANCELMOVE: UMCancelMove(Message); break;
     case UM_CLEARHOVER: UMClearHover(Message); break;
     case UM_LOADGRIDOPTIONS: UMLoadGridOptions(Message); break;
     case UM_SAVEGRIDOPTIONS: UMSaveGridOptions(Message); break;
@@ -195,6 +196,7 @@ void TForm1::createControls()
     DrumoPaintBox->OnMouseUp = [this](TPaintBox*, TMouseButton b, TShiftState s, int x, int y) {
         DrumoPaintBoxMouseUp(b, s, x, y);
     };
+    DrumoPaintBox->OnCaptureLost = [this](TPaintBox*) { DrumoPaintBoxCaptureLost(); };
     SetOnDragOver(DrumoPaintBox, [this](QObject* s, QObject* src, int x, int y, TDragState, bool& accept) {
         DrumoPaintBoxDragOver(s, src, x, y, accept);
     });

@@ -207,6 +207,9 @@ public:
     void DrumoPaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void DrumoPaintBoxMouseMove(TShiftState Shift, int X, int Y);
     void DrumoPaintBoxMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The press on the surface lost its release: a rubber figure goes, and
+    // no selection or line comes of it.
+    void DrumoPaintBoxCaptureLost();
     void Timer1Timer();
     QPoint GetRasterPos(QPoint P) const;
     void XorRubberRect(int X, int Y);
@@ -251,9 +254,9 @@ public:
     void SelectInRect(int X1, int Y1, int X2, int Y2);
     // TempBitmap := the marked elements in black on white, Extents' size.
     void BuildMoveBitmap();
-    // Ends a move or a library drag under way without committing it: the
-    // image goes, the elements show where they were, and the rest of the
-    // press reaches nobody.
+    // Ends a move or a library drag under way without committing it, as if
+    // its press had lost its release: the image goes, the elements show
+    // where they were, and the rest of the press reaches nobody.
     void CancelMove();
     // A library part dragged over and dropped on DrumoPaintBox (its coordinates).
     void DrumoPaintBoxDragOver(QObject* Sender, QObject* Source, int X, int Y, bool& Accept);
@@ -357,6 +360,7 @@ public:
     void UMShowMarkedCount(TMessage& Msg);
     void UMUnmarkGroup(TMessage& Msg);
     void UMApplyPartData(TMessage& Msg);
+    void UMCancelMove(TMessage& Msg);
     void UMClearHover(TMessage& Msg);
     void UMLoadGridOptions(TMessage& Msg);
     void UMSaveGridOptions(TMessage& Msg);

@@ -162,17 +162,13 @@ void TForm1::UMDropObjects(TMessage&)
 
 void TForm1::CancelMove()
 {
-    TPaintBox* held = CaptureControl();
-    if (auto* part = qobject_cast<TBauteil*>(held); part && part->IsLibraryItem && DragPending(part)) {
-        // As a drag released away from the surface ends.
-        CancelDrag();
+    // Only the elements' presses carry the lists; a rubber figure goes on.
+    if (qobject_cast<TElement*>(CaptureControl()))
         ReleaseCapture();
-        TMessage m;
-        UMEndLibDrag(m);
-        return;
-    }
-    if (held && held->ParentWidget() == ZeichenEbene && held != DrumoPaintBox)
-        ReleaseCapture();
+}
+
+void TForm1::UMCancelMove(TMessage&)
+{
     if (!MoveBox->Visible())
         return;
     MoveBox->Hide();

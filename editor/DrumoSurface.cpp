@@ -174,6 +174,18 @@ void TForm1::DrumoPaintBoxMouseUp(TMouseButton Button, TShiftState, int, int)
     }
 }
 
+void TForm1::DrumoPaintBoxCaptureLost()
+{
+    if (RubberDrawn) {
+        if (EditMode == mdLine)
+            XorRubberLine(RubberEnd.x(), RubberEnd.y());
+        else
+            XorRubberRect(RubberEnd.x(), RubberEnd.y());
+        RubberDrawn = false;
+    }
+    DrumoPaintBox->AutoPopup = true;
+}
+
 void TForm1::XorRubberRect(int X, int Y)
 {
     Figures->ToggleRubberRect(PressPoint, QPoint(X, Y));

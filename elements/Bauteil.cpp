@@ -390,6 +390,16 @@ void TBauteil::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
 }
 
+void TBauteil::CaptureLost()
+{
+    QPointer<TBauteil> self(this);
+    TElement::CaptureLost();
+    if (self && LibDragging) {
+        LibDragging = false;
+        SendToMain(UM_ENDLIBDRAG);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Records
 

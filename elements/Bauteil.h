@@ -119,6 +119,9 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // A library drag whose press lost its release ends as one released
+    // away from the surface.
+    void CaptureLost() override;
 
 protected:
     void Paint() override;

@@ -83,6 +83,7 @@ void TElement::MouseDown(TMouseButton, TShiftState Shift, int X, int Y)
 {
     if (!(Shift & ssLeft))
         return;
+    m_moveReported = false;
     SendToMain(UM_DESELECTLIB);
     GrabPoint = {ToInt16(X), ToInt16(Y)};
     if (Shift & ssShift) {
@@ -113,6 +114,7 @@ void TElement::MouseMove(TShiftState Shift, int X, int Y)
         }
         const TSmallPoint d{ToInt16(dx), ToInt16(dy)};
         if (d != LastDrag) {
+            m_moveReported = true;
             SendToMain(UM_MOVEOBJECTS, 0, PackDragOffset(d.X, d.Y));
             LastDrag = d;
         }
@@ -125,6 +127,16 @@ void TElement::MouseMove(TShiftState Shift, int X, int Y)
 
 void TElement::MouseUp(TMouseButton Button, TShiftState, int, int)
 {
-    if (Button == mbLeft)
+    if (Button == mbLeft) {
+        m_moveReported = false;
         SendToMain(UM_DROPOBJECTS);
+    }
+}
+
+void TElement::CaptureLost()
+{
+    if (!m_moveReported)
+        return;
+    m_moveReported = false;
+    SendToMain(UM_CANCELMOVE);
 }

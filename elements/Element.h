@@ -76,6 +76,9 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The press will not be released here: a move it reported is dropped
+    // by the main window, uncommitted (UM_CANCELMOVE).
+    void CaptureLost() override;
 
 protected:
     // Sends to the main window through the parent chain.
@@ -91,4 +94,8 @@ protected:
     bool Marked = false;
     bool Hidden = false;
     bool Highlighted = false;
+
+private:
+    // UM_MOVEOBJECTS went out since the left press.
+    bool m_moveReported = false;
 };

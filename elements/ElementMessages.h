@@ -18,6 +18,8 @@ constexpr unsigned UM_ENDLIBDRAG = WM_USER + 9;
 constexpr unsigned UM_SHOWMARKEDCOUNT = WM_USER + 10;
 constexpr unsigned UM_UNMARKGROUP = WM_USER + 11;
 constexpr unsigned UM_APPLYPARTDATA = WM_USER + 12;
+// A move of the marked block whose press lost its release ends undone.
+constexpr unsigned UM_CANCELMOVE = WM_USER + 13;
 constexpr unsigned UM_CLEARHOVER = WM_USER + 25;
 constexpr unsigned UM_LOADGRIDOPTIONS = WM_USER + 31;
 constexpr unsigned UM_SAVEGRIDOPTIONS = WM_USER + 32;

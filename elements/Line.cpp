@@ -137,30 +137,31 @@ int TLine::zoneAt(int X, int Y) const
 void TLine::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     const int zone = zoneAt(X, Y);
+    // A second button joins what the first began: it neither turns a move
+    // into a resize nor takes another end.
+    const TShiftState held = Shift & (ssLeft | ssRight | ssMiddle);
+    const bool first = held == (Button == mbLeft ? ssLeft : Button == mbRight ? ssRight : ssMiddle);
     // The press of a double-click comes after the line dialog, which took
     // its release: an end armed by it would follow the bare pointer. A
     // press outside the zones keeps an end left from an earlier press.
-    if (Shift & ssDouble)
+    if (Shift & ssDouble) {
         ResizeEnd = 0;
-    else if (zone != 0)
+    } else if (zone != 0 && first) {
         ResizeEnd = static_cast<uint8_t>(zone);
+        m_resizeStart = StartPoint;
+        m_resizeEnd = EndPoint;
+    }
     // A press in an end zone neither marks the line nor starts a move.
     if (ResizeEnd == 0 && zone == 0)
         TElement::MouseDown(Button, Shift, X, Y);
     if (Button != mbRight || Hidden)
         return;
-    // The release of this button goes to the popup, not to the line; an end
-    // left armed would follow the bare pointer afterwards.
-    ResizeEnd = 0;
+    // The popup takes the release: an armed end goes back as the line hears.
     PopUpAsEditTarget();
 }
 
 void TLine::MouseMove(TShiftState Shift, int X, int Y)
 {
-    // No button held: the release of the press that armed the end went
-    // elsewhere (a modal dialog took it), so the resize is over.
-    if (ResizeEnd != 0 && !(Shift & (ssLeft | ssRight | ssMiddle)))
-        ResizeEnd = 0;
     if (ResizeEnd == 0) {
         TElement::MouseMove(Shift, X, Y);
     } else if (Group == 0) {
@@ -209,6 +210,16 @@ void TLine::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         return;
     }
     TElement::MouseUp(Button, Shift, X, Y);
+}
+
+void TLine::CaptureLost()
+{
+    if (ResizeEnd != 0) {
+        ResizeEnd = 0;
+        SetPoints({m_resizeStart.X, m_resizeStart.Y}, {m_resizeEnd.X, m_resizeEnd.Y});
+        return;
+    }
+    TElement::CaptureLost();
 }
 
 void TLine::DblClick()

@@ -56,6 +56,8 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // An end being dragged goes back to where the press found it.
+    void CaptureLost() override;
     // Shows the line dialog (Line_Dlg) filled with style and width; on OK
     // the main window applies it to the line flagged EditTarget.
     void DblClick() override;
@@ -67,4 +69,6 @@ private:
     // The pattern for the line's direction and style; nullptr before start-up.
     const TBitmap* pattern() const;
     int zoneAt(int X, int Y) const;
+    // The ends as the press that armed ResizeEnd found them.
+    TSmallPoint m_resizeStart, m_resizeEnd;
 };

@@ -94,8 +94,10 @@ void TText::PrintTo(TCanvas* Target, TPoint Offset) const
 void TText::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (EditorMode) {
-        if (Button == mbLeft)
+        if (Button == mbLeft) {
             GrabPoint = {ToInt16(X), ToInt16(Y)};
+            m_dragFrom = QPoint(Left(), Top());
+        }
         return;
     }
     TElement::MouseDown(Button, Shift, X, Y);
@@ -115,9 +117,26 @@ void TText::MouseMove(TShiftState Shift, int X, int Y)
 
 void TText::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (EditorMode)
+    if (EditorMode) {
+        if (Button == mbLeft)
+            m_dragFrom.reset();
         return;
+    }
     TElement::MouseUp(Button, Shift, X, Y);
+}
+
+void TText::CaptureLost()
+{
+    if (!EditorMode) {
+        TElement::CaptureLost();
+        return;
+    }
+    const std::optional<QPoint> from = m_dragFrom;
+    m_dragFrom.reset();
+    if (!from || *from == QPoint(Left(), Top()))
+        return;
+    SetBounds(from->x(), from->y(), Width(), Height());
+    SendMessage(ParentChain(this, 2), UM_LABELMOVED);
 }
 
 // A placeholder stays within the symbol editor's preview and tells the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "elements/Element.h"
 #include "elements/Records.h"
@@ -58,6 +59,8 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // A placeholder being dragged goes back to where the press found it.
+    void CaptureLost() override;
     // Fills the text dialog (TextDlg) with the string and the font and has
     // the application's main window show it and apply it.
     void DblClick() override;
@@ -69,4 +72,6 @@ private:
     void resizeTo(const QString& S);
     void repaintIfShownChanged(const QString& before);
     void placeholderMove(TShiftState Shift, int X, int Y);
+    // A placeholder's place at the press of its drag, while the drag lasts.
+    std::optional<QPoint> m_dragFrom;
 };

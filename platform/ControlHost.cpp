@@ -14,6 +14,7 @@
 
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/DragDrop.h"
 
 namespace {
 
@@ -59,6 +60,29 @@ bool sameCursor(const QCursor& a, const QCursor& b)
     return a.pixmap().cacheKey() == b.pixmap().cacheKey() && a.hotSpot() == b.hotSpot();
 }
 
+// A menu or another popup that opens takes the mouse from whatever held it.
+class PopupWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->windowType() == Qt::Popup)
+            if (TControlHost* h = TControlHost::Holding())
+                h->LoseCapture();
+        return false;
+    }
+};
+
+void watchPopups()
+{
+    static QPointer<PopupWatch> watch;
+    if (watch || !qApp)
+        return;
+    watch = new PopupWatch(qApp);
+    qApp->installEventFilter(watch);
+}
+
 } // namespace
 
 class HandlerScope {
@@ -82,6 +106,7 @@ TControlHost::TControlHost(QWidget* w) : QObject(w), m_widget(w)
     // Controls follow the pointer without a button held (hover, hints).
     w->setMouseTracking(true);
     w->installEventFilter(this);
+    watchPopups();
 }
 
 TControlHost::~TControlHost()
@@ -362,6 +387,10 @@ bool TControlHost::eventFilter(QObject* watched, QEvent* e)
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
         return mouse(static_cast<QMouseEvent*>(e));
+    case QEvent::WindowBlocked:
+        // A modal dialog takes the release.
+        LoseCapture();
+        return false;
     case QEvent::Leave:
         if (!m_capture) {
             m_under = nullptr;
@@ -401,9 +430,12 @@ bool TControlHost::mouse(QMouseEvent* e)
     const QPoint p = e->position().toPoint();
     switch (e->type()) {
     case QEvent::MouseMove: {
-        // A release taken by a modal loop never arrives: no button, no capture.
-        if (e->buttons() == Qt::NoButton)
+        // A release that went elsewhere unnoticed never arrives: no button,
+        // no capture.
+        if (e->buttons() == Qt::NoButton) {
+            LoseCapture();
             endCapture();
+        }
         if (!m_capture)
             pointerAt(p);
         // The rest of a press whose control went is nobody's.
@@ -419,6 +451,11 @@ bool TControlHost::mouse(QMouseEvent* e)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        // A first button: any press before it is over, released or not.
+        if ((e->buttons() & ~e->button()) == Qt::NoButton) {
+            LoseCapture();
+            endCapture();
+        }
         if (m_captured && !m_capture)
             return true;
         TPaintBox* t = takerAt(p);
@@ -545,13 +582,20 @@ TControlHost* TControlHost::Holding()
     return nullptr;
 }
 
-void TControlHost::AbandonCapture()
+void TControlHost::LoseCapture()
 {
-    if (!m_capture)
+    QPointer<TPaintBox> c = m_capture;
+    if (!c)
         return;
     m_capture = nullptr;
     m_widgetCapture = false;
     applyCursor();
+    if (DragPending(c))
+        CancelDrag();
+    if (!c)
+        return;
+    HandlerScope scope(c);
+    RunGuarded([&c] { c->CaptureLost(); });
 }
 
 void TControlHost::DeliverRelease(Qt::MouseButton b, Qt::KeyboardModifiers mods, QPoint p)

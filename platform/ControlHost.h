@@ -50,9 +50,10 @@ public:
     void DeliverRelease(Qt::MouseButton b, Qt::KeyboardModifiers mods, QPoint p);
     // The host whose control holds the mouse, if any.
     static TControlHost* Holding();
-    // Ends the hold without a mouse-up: the rest of the press, its moves and
-    // its release, goes to nobody.
-    void AbandonCapture();
+    // The release of the captured control's press will not come: the hold
+    // ends, a drag of the control ends without a drop, the control is told,
+    // and the rest of the press, its moves and its release, goes to nobody.
+    void LoseCapture();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -228,6 +228,12 @@ void TPaintBox::DblClick()
         OnDblClick(this);
 }
 
+void TPaintBox::CaptureLost()
+{
+    if (OnCaptureLost)
+        OnCaptureLost(this);
+}
+
 void FreeControl(TPaintBox* control)
 {
     if (!control)
@@ -250,7 +256,7 @@ TPaintBox* CaptureControl()
 void ReleaseCapture()
 {
     if (TControlHost* h = TControlHost::Holding())
-        h->AbandonCapture();
+        h->LoseCapture();
 }
 
 QWidget* ParentChain(const TPaintBox* control, int levels)

@@ -105,6 +105,7 @@ public:
     std::function<void(TPaintBox*, TShiftState, int, int)> OnMouseMove;
     std::function<void(TPaintBox*, TMouseButton, TShiftState, int, int)> OnMouseUp;
     std::function<void(TPaintBox*)> OnDblClick;
+    std::function<void(TPaintBox*)> OnCaptureLost;
 
     // True while one of this control's mouse handlers runs.
     bool InHandler() const { return m_handlerDepth > 0; }
@@ -114,6 +115,11 @@ public:
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void DblClick();
+    // The mouse this control held since a press has gone elsewhere and its
+    // release will not come: a dialog or a menu took it, the window went,
+    // or the program released it. Told at once; what the press began is to
+    // end undone. The default calls OnCaptureLost.
+    virtual void CaptureLost();
 
 protected:
     virtual void Paint();
@@ -150,8 +156,9 @@ void FreeControl(TPaintBox* control);
 
 // The control that holds the mouse since a press, or null.
 TPaintBox* CaptureControl();
-// Ends that hold as if the control had gone: the rest of the press, its
-// moves and its release, reaches nobody, and the control hears nothing.
+// Ends that hold without its release: the control is told at once
+// (CaptureLost), and the rest of the press, its moves and its release,
+// reaches nobody. Every modal dialog of the layer does this as it opens.
 void ReleaseCapture();
 
 // Parent applied `levels` times, starting from a control

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Controls.h"
 #include "platform/Dirs.h"
 
 #include <QDialog>
@@ -43,6 +44,9 @@ void ClearModalLog()
 
 static ModalAnswer ask(const ModalRequest& r)
 {
+    // The dialog the answerer stands in for would take the mouse as it
+    // opened (a shown one blocks the window, which tells the controls).
+    ReleaseCapture();
     log().append(r);
     return answerer()(r);
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -148,6 +149,10 @@ void TBEdit::buildControls()
         ++m_moveSerial;
         PaintBoxMouseUp(b, s, x, y);
     };
+    PaintBox->OnCaptureLost = [this](TPaintBox*) {
+        ++m_moveSerial;
+        PaintBoxCaptureLost();
+    };
 
     auto makeBar = [this](Qt::Orientation o, const char* name, QRect g) {
         auto* bar = new QScrollBar(o, Panel3);
@@ -223,7 +228,10 @@ void TBEdit::buildButtons()
         b->setProperty("tool", int(t.mode));
         b->SetGlyph(BEditToolGlyph(ToolCursorNumber(t.mode)));
         SetControlHint(b, t.hint);
-        b->OnClick = [this](TSpeedButton* s) { SB_PointClick(s); };
+        b->OnClick = [this](TSpeedButton* s) {
+            endDrag();
+            SB_PointClick(s);
+        };
         *t.field = b;
     }
     SB_Point->SetDown(true);
@@ -255,8 +263,12 @@ void TBEdit::buildButtons()
         TBitBtn* b = NewBitBtn(GroupBox2, bkCustom, fn.name, QString(), QRect(fn.x, fn.y, 24, 24));
         b->SetGlyph(fn.glyph);
         SetControlHint(b, fn.hint);
+        // Zoom changes only the view; a drag follows it as it follows a scroll.
         if (fn.click)
-            b->OnClick = [this, click = fn.click](TBitBtn*) { (this->*click)(); };
+            b->OnClick = [this, click = fn.click](TBitBtn*) {
+                endDrag();
+                (this->*click)();
+            };
         else
             b->OnClick = [this](TBitBtn* s) { ZoomClick(s); };
         *fn.field = b;
@@ -275,6 +287,14 @@ void TBEdit::changeEvent(QEvent* e)
     TDialogForm::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+}
+
+void TBEdit::hideEvent(QHideEvent* e)
+{
+    // Closed with a drag under way (Enter, Escape): it ends undone before
+    // the part reads the drawing and the label places.
+    endDrag();
+    TDialogForm::hideEvent(e);
 }
 
 void TBEdit::FormActivate()
@@ -484,6 +504,12 @@ TSmallPoint TBEdit::ScreenToBitmap(int X, int Y) const
 void TBEdit::SetToolCursor()
 {
     PaintBox->SetCursor(BEditToolCursor(ToolCursorNumber(Mode)));
+}
+
+void TBEdit::endDrag()
+{
+    if (TPaintBox* held = CaptureControl(); held && isAncestorOf(held->ParentWidget()))
+        ReleaseCapture();
 }
 
 void TBEdit::SB_PointClick(TSpeedButton* Sender)

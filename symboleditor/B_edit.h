@@ -120,6 +120,9 @@ public:
     void PaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void PaintBoxMouseMove(TShiftState Shift, int X, int Y);
     void PaintBoxMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The drag lost its release: the drawing and the marked area go back to
+    // what the press found.
+    void PaintBoxCaptureLost();
     void B_EraseClick();
     void B_RotierenClick();
     void B_InvertClick();
@@ -146,6 +149,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void buildControls();
@@ -158,10 +162,15 @@ private:
     void markRelease();
     void autoScroll(TShiftState Shift, int X, int Y);
     void followScroll();
+    // A command, or the editor closing, ends a drag under way first, undone.
+    void endDrag();
 
     bool m_settingRanges = false;
     // A real move since the last auto-scroll step ends that step's repeat.
     unsigned m_moveSerial = 0;
+    // What a drag's press found, for a drag that ends undone.
+    TBitmap m_beforeDrag;
+    TRect m_markBeforeDrag;
 };
 
 // The editor while a part's symbol is being edited, else empty.

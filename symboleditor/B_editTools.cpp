@@ -13,6 +13,7 @@ using namespace BEditView;
 void TBEdit::PaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     normalizeBitmap();
+    const bool wasDrawing = Drawing;
     const TSmallPoint p = ScreenToBitmap(X, Y);
     if (p.X < 0 || p.X > BitmapSize || p.Y < 0 || p.Y > BitmapSize)
         return;
@@ -42,6 +43,10 @@ void TBEdit::PaintBoxMouseDown(TMouseButton Button, TShiftState Shift, int X, in
         Snapshot = *Bitmap;
         Drawing = true;
         break;
+    }
+    if (Drawing && !wasDrawing) {
+        m_beforeDrag = *Bitmap;
+        m_markBeforeDrag = MarkRect;
     }
 }
 
@@ -138,7 +143,7 @@ void TBEdit::autoScroll(TShiftState Shift, int X, int Y)
     const unsigned serial = m_moveSerial;
     QPointer<TBEdit> self(this);
     QTimer::singleShot(0, this, [self, serial, Shift, X, Y] {
-        if (self && self->m_moveSerial == serial)
+        if (self && self->m_moveSerial == serial && CaptureControl() == self->PaintBox)
             RunGuarded([&] { self->PaintBoxMouseMove(Shift, X, Y); });
     });
 }
@@ -152,6 +157,18 @@ void TBEdit::PaintBoxMouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     // is let go while the left one still drags.
     if (wasDrawing && !Drawing)
         markRelease();
+}
+
+void TBEdit::PaintBoxCaptureLost()
+{
+    if (!Drawing)
+        return;
+    Drawing = false;
+    Floating = false;
+    *Bitmap = m_beforeDrag;
+    MarkRect = m_markBeforeDrag;
+    repaintPreview();
+    RedrawView();
 }
 
 void TBEdit::SetPixelAt(int16_t x, int16_t y, bool black)

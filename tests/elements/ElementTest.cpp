@@ -167,6 +167,7 @@ TEST_F(ElementProtocol, LastDragSurvivesTheNextPress)
     press({10, 10});
     drag({11, 11});
     EXPECT_EQ(main.log, (Log{"DESELECTLIB*", "CALCSELRECT*", "MOVEOBJECTS 0,0*"}));
+    release({11, 11});
 
     // A never dragged element sends nothing below 4 pixels.
     main.log.clear();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "support/Mouse.h"
 
 namespace {
@@ -58,6 +60,7 @@ public:
         if (onDblClick)
             onDblClick();
     }
+    void CaptureLost() override { log->push_back(name + " lost"); }
     static std::string pt(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 };
 
@@ -165,7 +168,75 @@ TEST_F(Controls, AReleasedCaptureLeavesTheRestOfThePressToNobody)
     mouse::move(a, {40, 20}); // over b, the button still held
     mouse::release(a, {40, 20});
     mouse::move(a, {45, 25});
-    EXPECT_EQ(log, (Log{"a move 5,5", "a down 0 5,5", "b move 15,15"}));
+    EXPECT_EQ(log, (Log{"a move 5,5", "a down 0 5,5", "a lost", "b move 15,15"}));
+}
+
+// Whatever takes the release of a press from the control that holds the
+// mouse, the control hears of it at once, once, and the rest of the press
+// reaches nobody; the next press is an ordinary one.
+TEST_F(Controls, ACaptureThatLosesItsReleaseTellsTheControlAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt; // returns with the release taken
+    } cases[] = {
+        {"a modal dialog",
+         [this] {
+             QDialog dlg(&w);
+             QTimer::singleShot(0, &dlg, [&] {
+                 EXPECT_EQ(log.back(), "a lost") << "told once the dialog is up";
+                 dlg.done(0);
+             });
+             dlg.exec();
+         }},
+        {"a dialog answered by script",
+         [this] {
+             SetModalAnswerer([&](const ModalRequest&) {
+                 EXPECT_EQ(log.back(), "a lost") << "told before the answer";
+                 return ModalAnswer{IDOK, {}};
+             });
+             MessageBox(&w, "?", "?", MB_OK);
+             SetModalAnswerer(nullptr);
+         }},
+        {"a menu",
+         [this] {
+             QMenu menu(&w);
+             menu.addAction("x");
+             menu.popup(w.mapToGlobal(QPoint(150, 150)));
+             EXPECT_EQ(log.back(), "a lost") << "told once the menu is up";
+             menu.close();
+         }},
+        {"the program", [] { ReleaseCapture(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        mouse::press(a, {5, 5});
+        ASSERT_EQ(CaptureControl(), a);
+        c.interrupt();
+        EXPECT_EQ(CaptureControl(), nullptr);
+        mouse::move(a, {10, 10});
+        mouse::release(a, {10, 10});
+        mouse::move(a, {12, 12});
+        mouse::click(a, {12, 12});
+        EXPECT_EQ(log, (Log{"a move 5,5", "a down 0 5,5", "a lost", "a move 12,12", "a down 0 12,12", "a up 0 12,12"}));
+    }
+}
+
+// A release that went elsewhere unseen shows at the next event: a move
+// with no button, or a press of a first button.
+TEST_F(Controls, ACaptureWhoseReleaseWentUnseenEndsAtTheNextEvent)
+{
+    mouse::press(a, {5, 5});
+    mouse::send(a, QEvent::MouseMove, {6, 6}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(log.back(), "a move 6,6");
+    EXPECT_EQ(log[log.size() - 2], "a lost");
+    mouse::release(a, {6, 6}); // balances the test's button state
+    log.clear();
+    mouse::press(a, {5, 5});
+    mouse::send(a, QEvent::MouseButtonPress, {40, 20}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(log, (Log{"a move 5,5", "a down 0 5,5", "a lost", "b down 0 10,10"}));
+    mouse::release(a, {40, 20});
 }
 
 TEST_F(Controls, DisabledAndTransparentControlsLetTheMouseThrough)
