@@ -98,19 +98,6 @@ QString syncFailure(const QString& dir, int err)
         .arg(standsFor(dir), FileErrorReason(err));
 }
 
-// Own temporary files and folders; a folder of that name holds only what
-// the program put there.
-void removeOwn(const QString& path)
-{
-    if (isRealDir(path)) {
-        for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            RemoveStep(path + '/' + name);
-        RemoveDirStep(path);
-    } else if (PathExists(path)) {
-        RemoveStep(path);
-    }
-}
-
 // --- the journal's text: one step a line, paths below the library relative --
 
 QByteArray encodePath(const QString& libDir, const QString& path)
@@ -214,7 +201,7 @@ Undo rollBack(const QString& libDir, const TLibChange::Journal& J)
     // Whatever stays of these now is only the program's own and goes at the
     // next start.
     for (const QString& c : J.cleanup)
-        removeOwn(c);
+        RemoveOwnTemp(c);
     return {{}, true};
 }
 
@@ -384,7 +371,7 @@ void TLibChange::prepare(Journal& J)
     QSet<QString> planned;
     auto fail = [&](const QString& error) {
         for (auto it = made.crbegin(); it != made.crend(); ++it)
-            removeOwn(*it);
+            RemoveOwnTemp(*it);
         refuse(error);
     };
     auto freshName = [&](const QString& path) {
@@ -558,7 +545,7 @@ void TLibChange::run(const Journal& J)
     // The change stands; what is left of these is the program's own and
     // goes at the next start at the latest.
     for (const QString& c : J.cleanup)
-        removeOwn(c);
+        RemoveOwnTemp(c);
 }
 
 void TLibChange::Commit()

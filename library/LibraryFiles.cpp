@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
@@ -338,17 +337,8 @@ QString RecoverLibrary(const QString& ProgramDir)
         folders << dir + '/' + g;
     for (const QString& folder : folders)
         for (const QString& name :
-             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            if (!IsOwnTempName(name))
-                continue;
-            const QString path = folder + '/' + name;
-            if (DirExists(path) && !QFileInfo(path).isSymLink()) {
-                for (const QString& f : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
-                    RemoveStep(path + '/' + f);
-                RemoveDirStep(path);
-            } else {
-                RemoveStep(path);
-            }
-        }
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (IsOwnTempName(name))
+                RemoveOwnTemp(folder + '/' + name);
     return {};
 }

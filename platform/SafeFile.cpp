@@ -127,10 +127,11 @@ int fillAndClose(int fd, const QByteArray& path, const QString& fileName, const 
     return err;
 }
 
-int writeSuccessor(const QString& fileName, const QByteArray& data, QString* tempName, Stage* stage)
+// target: fileName with its links followed.
+int writeSuccessor(const QString& fileName, const QString& target, const QByteArray& data, QString* tempName,
+                   Stage* stage)
 {
     *stage = Stage::Open;
-    const QString target = ResolvedFileName(fileName);
     const QByteArray nativeTarget = native(target);
     struct stat st;
     const bool replaces = ::stat(nativeTarget.constData(), &st) == 0;
@@ -148,7 +149,7 @@ int writeSuccessor(const QString& fileName, const QByteArray& data, QString* tem
     QByteArray nativeTemp;
     int fd = -1;
     do {
-        temp = folderOf(target) + '/' + OwnTempPrefix(QFileInfo(target).fileName()) + randomSuffix();
+        temp = FreeTempName(target);
         nativeTemp = native(temp);
         fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EEXIST);
@@ -258,7 +259,7 @@ QString ResolvedFileName(const QString& fileName)
 int WriteSuccessor(const QString& fileName, const QByteArray& data, QString* tempName)
 {
     Stage stage;
-    return writeSuccessor(fileName, data, tempName, &stage);
+    return writeSuccessor(fileName, ResolvedFileName(fileName), data, tempName, &stage);
 }
 
 int WriteNewFile(const QString& fileName, const QByteArray& data)
@@ -280,6 +281,20 @@ QString FreeTempName(const QString& fileName)
         if (!PathExists(name))
             return name;
     }
+}
+
+void RemoveOwnTemp(const QString& path)
+{
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        RemoveStep(path);
+        return;
+    }
+    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        RemoveStep(path + '/' + name);
+    RemoveDirStep(path);
 }
 
 int MakeTempDir(const QString& parent, const QString& name, QString* made)
@@ -379,7 +394,7 @@ bool WriteFileWhole(const QString& fileName, const QByteArray& data, QString* er
     removeStaleTemps(target);
     QString temp;
     Stage stage;
-    if (const int err = writeSuccessor(fileName, data, &temp, &stage))
+    if (const int err = writeSuccessor(fileName, target, data, &temp, &stage))
         return fail(error, head + reason(stage, err));
     int err = injected(FileStep::Rename, temp, fileName);
     if (err == 0 && ::rename(native(temp).constData(), native(target).constData()) != 0)

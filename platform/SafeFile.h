@@ -72,6 +72,10 @@ int RemoveDirStep(const QString& dirName);
 int SyncDir(const QString& dirName);
 // A free own temporary name beside fileName, standing for it.
 QString FreeTempName(const QString& fileName);
+// Removes an own temporary file, or an own temporary folder with the files
+// in it (such a folder holds only what the program put there); what cannot
+// go stays for the next start.
+void RemoveOwnTemp(const QString& path);
 
 // While it lives, no other program holding one on the same folder runs: it
 // waits until this one is let go (or its program ends). Where the folder
